@@ -1,0 +1,27 @@
+// Expansion into the caller's buffer, asking Windows at most twice.
+#include "lib/ExpandedPath.h"
+
+#include "platform/Environment.h"
+
+namespace Quillet::Lib {
+
+ExpandedPath ExpandedPath::Create(const std::wstring& entry, std::span<wchar_t> buffer) {
+    ExpandedPath result;
+    result.text_ = entry;
+    if (entry.find(L'%') == std::wstring::npos) return result;
+
+    wchar_t* used = buffer.data();
+    std::size_t usedLength = buffer.size();
+    std::uint32_t n = Platform::ExpandEnvironment(entry.c_str(), used, static_cast<std::uint32_t>(usedLength));
+    if (n > usedLength) {
+        result.rented_ = Rent<wchar_t>(n);
+        used = result.rented_.Data();
+        usedLength = result.rented_.Length();
+        n = Platform::ExpandEnvironment(entry.c_str(), used, static_cast<std::uint32_t>(usedLength));
+    }
+    if (n == 0 || n > usedLength) return result;
+    result.text_ = std::wstring_view(used, n - 1);
+    return result;
+}
+
+} // namespace Quillet::Lib

@@ -1,0 +1,114 @@
+// Win32 only: where each scope's PATH lives in the registry, how it is read and stored, and
+// the change announcement. The only code of the system that touches the registry.
+#include "platform/PathStore.h"
+
+#include "lib/Errors.h"
+#include "lib/PathVariable.h"
+
+#include <string>
+
+namespace Quillet::Lib::PathVariable {
+namespace {
+
+constexpr wchar_t kValueName[] = L"Path";
+constexpr REGSAM kReadAccess = KEY_READ;              // 0x20019
+constexpr REGSAM kWriteAccess = KEY_READ | KEY_WRITE; // 0x2001F
+
+std::wstring ScopeName(PathScope scope) {
+    return std::wstring(MemberName(scope).value_or(L""));
+}
+
+} // namespace
+
+Platform::ScopedKey OpenKey(PathScope scope, bool writable) {
+    HKEY hive = nullptr;
+    const wchar_t* path = nullptr;
+    switch (scope) {
+    case PathScope::User:
+        hive = HKEY_CURRENT_USER;
+        path = L"Environment";
+        break;
+    case PathScope::Machine:
+        hive = HKEY_LOCAL_MACHINE;
+        path = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+        break;
+    }
+    if (hive == nullptr) {
+        throw UnreachableCaseError(UnknownValueMessage(L"Unknown path scope", static_cast<std::int32_t>(scope)));
+    }
+
+    Platform::ScopedKey key;
+    LSTATUS status = ::RegOpenKeyExW(hive, path, 0, writable ? kWriteAccess : kReadAccess, key.put());
+    if (status == ERROR_SUCCESS && key) return key;
+    if (status == ERROR_ACCESS_DENIED || status == ERROR_BAD_IMPERSONATION_LEVEL) {
+        throw AccessDeniedError(L"Access to the " + ScopeName(scope) + L" environment registry key was denied.");
+    }
+    return {};
+}
+
+std::optional<std::wstring> Read(PathScope scope) {
+    Platform::ScopedKey key = OpenKey(scope, false);
+    if (!key) return std::nullopt;
+
+    // Grow and retry: the value can change size between the two calls.
+    std::wstring data;
+    DWORD type = REG_NONE;
+    DWORD bytes = 0;
+    LSTATUS status = ::RegQueryValueExW(key.get(), kValueName, nullptr, &type, nullptr, &bytes);
+    for (;;) {
+        if (status != ERROR_SUCCESS) return std::nullopt;
+        if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+        data.resize((bytes + 1) / sizeof(wchar_t));
+        DWORD size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+        status = ::RegQueryValueExW(key.get(), kValueName, nullptr, &type,
+                                    reinterpret_cast<BYTE*>(data.data()), &size);
+        if (status == ERROR_MORE_DATA) {
+            bytes = size;
+            status = ERROR_SUCCESS;
+            continue;
+        }
+        if (status != ERROR_SUCCESS) return std::nullopt;
+        if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+        data.resize(size / sizeof(wchar_t));
+        break;
+    }
+    // Only the one terminating NUL goes; a NUL inside the data is part of the text.
+    if (!data.empty() && data.back() == L'\0') data.pop_back();
+    return data;
+}
+
+void Write(PathScope scope, std::span<const std::wstring> entries) {
+    Platform::ScopedKey key = OpenKey(scope, true);
+    if (!key) {
+        throw InvalidOperationError(L"Could not open the " + ScopeName(scope) + L" environment registry key.");
+    }
+
+    std::size_t length = 0;
+    for (const std::wstring& entry : entries) length += entry.size() + 1;
+    std::wstring text;
+    text.reserve(length);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) text += L';';
+        text += entries[i];
+    }
+
+    // The data is the text and one terminating NUL.
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (bytes > MAXDWORD) throw IoError(L"The PATH value is too long to store.", ERROR_INVALID_PARAMETER);
+    LSTATUS status = ::RegSetValueExW(key.get(), kValueName, 0, REG_EXPAND_SZ,
+                                      reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(bytes));
+    if (status == ERROR_ACCESS_DENIED) {
+        throw AccessDeniedError(L"Storing the " + ScopeName(scope) + L" PATH was denied.");
+    }
+    if (status != ERROR_SUCCESS) {
+        throw IoError(L"Could not store the " + ScopeName(scope) + L" PATH (error " + std::to_wstring(status) + L").",
+                      static_cast<std::uint32_t>(status));
+    }
+}
+
+void BroadcastChange() noexcept {
+    ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"),
+                          SMTO_ABORTIFHUNG, 1000, nullptr);
+}
+
+} // namespace Quillet::Lib::PathVariable

@@ -1,0 +1,196 @@
+// Test support: child processes with redirected output, elevated or not.
+#include "tests/support/Process.h"
+
+#include "lib/Errors.h"
+#include "platform/ScopedHandle.h"
+#include "platform/Windows.h"
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+namespace Quillet::Test {
+namespace {
+
+using Platform::ScopedKernelHandle;
+
+std::wstring TempFileName(const wchar_t* prefix) {
+    wchar_t dir[MAX_PATH + 1];
+    ::GetTempPathW(MAX_PATH + 1, dir);
+    wchar_t name[MAX_PATH + 1];
+    if (::GetTempFileNameW(dir, prefix, 0, name) == 0) throw std::runtime_error("GetTempFileNameW failed");
+    return name;
+}
+
+ScopedKernelHandle OpenInheritable(const std::wstring& path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    ScopedKernelHandle file(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          &sa, disposition, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (!file) throw std::runtime_error("cannot open a redirection file");
+    return file;
+}
+
+std::string ReadAll(const std::wstring& path) {
+    ScopedKernelHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    std::string bytes;
+    if (!file) return bytes;
+    char chunk[65536];
+    DWORD got = 0;
+    while (::ReadFile(file.get(), chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    return bytes;
+}
+
+// The parent's environment with the options' changes, as a sorted CREATE_UNICODE_ENVIRONMENT block.
+std::wstring EnvironmentBlock(const RunOptions& options) {
+    struct Less {
+        bool operator()(const std::wstring& a, const std::wstring& b) const {
+            return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                          TRUE) == CSTR_LESS_THAN;
+        }
+    };
+    std::map<std::wstring, std::wstring, Less> variables;
+    std::vector<std::wstring> hidden; // "=C:" style entries keep their place first
+    wchar_t* block = ::GetEnvironmentStringsW();
+    for (const wchar_t* p = block; *p != L'\0'; p += wcslen(p) + 1) {
+        std::wstring item = p;
+        std::size_t eq = item.find(L'=', 1);
+        if (item[0] == L'=') hidden.push_back(item);
+        else if (eq != std::wstring::npos) variables[item.substr(0, eq)] = item.substr(eq + 1);
+    }
+    ::FreeEnvironmentStringsW(block);
+    for (const auto& [name, value] : options.environment) {
+        if (value.empty()) variables.erase(name);
+        else variables[name] = value;
+    }
+    std::wstring result;
+    for (const std::wstring& item : hidden) result += item + L'\0';
+    for (const auto& [name, value] : variables) result += name + L'=' + value + L'\0';
+    result += L'\0';
+    return result;
+}
+
+} // namespace
+
+std::wstring ProgramDirectory() {
+    wchar_t path[32768];
+    DWORD n = ::GetModuleFileNameW(nullptr, path, 32768);
+    std::wstring dir(path, n);
+    return dir.substr(0, dir.find_last_of(L"\\/") + 1);
+}
+
+std::wstring QuoteArgument(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
+    std::wstring quoted = L"\"";
+    for (std::size_t i = 0;; ++i) {
+        std::size_t slashes = 0;
+        while (i < argument.size() && argument[i] == L'\\') {
+            ++i;
+            ++slashes;
+        }
+        if (i == argument.size()) {
+            quoted.append(slashes * 2, L'\\');
+            break;
+        }
+        if (argument[i] == L'"') {
+            quoted.append(slashes * 2 + 1, L'\\');
+            quoted += L'"';
+        } else {
+            quoted.append(slashes, L'\\');
+            quoted += argument[i];
+        }
+    }
+    quoted += L'"';
+    return quoted;
+}
+
+RunResult RunProgram(const std::vector<std::wstring>& arguments, const RunOptions& options) {
+    std::wstring program = options.program.empty() ? ProgramDirectory() + L"quillet.exe" : options.program;
+    std::wstring commandLine = QuoteArgument(program);
+    for (const std::wstring& argument : arguments) commandLine += L' ' + QuoteArgument(argument);
+
+    std::wstring outPath = TempFileName(L"qo");
+    std::wstring errPath = TempFileName(L"qe");
+    std::wstring inPath = TempFileName(L"qi");
+    RunResult result;
+    {
+        {
+            ScopedKernelHandle in = OpenInheritable(inPath, GENERIC_WRITE, CREATE_ALWAYS);
+            DWORD written = 0;
+            if (!options.input.empty())
+                ::WriteFile(in.get(), options.input.data(), static_cast<DWORD>(options.input.size()), &written, nullptr);
+        }
+        ScopedKernelHandle in = OpenInheritable(inPath, GENERIC_READ, OPEN_EXISTING);
+        ScopedKernelHandle out = OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+        ScopedKernelHandle err = OpenInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = in.get();
+        si.hStdOutput = out.get();
+        si.hStdError = err.get();
+        PROCESS_INFORMATION pi{};
+        std::wstring environment = EnvironmentBlock(options);
+        const wchar_t* cwd = options.currentDirectory.empty() ? nullptr : options.currentDirectory.c_str();
+        BOOL started = FALSE;
+        if (options.unelevated) {
+            ScopedKernelHandle token;
+            if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put()))
+                throw std::runtime_error("OpenProcessToken failed");
+            TOKEN_LINKED_TOKEN linked{};
+            DWORD size = 0;
+            if (!::GetTokenInformation(token.get(), TokenLinkedToken, &linked, sizeof linked, &size))
+                throw std::runtime_error("no linked token");
+            ScopedKernelHandle linkedToken(linked.LinkedToken);
+            started = ::CreateProcessAsUserW(linkedToken.get(), program.c_str(), commandLine.data(), nullptr, nullptr,
+                                             TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
+        } else {
+            started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                       CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
+        }
+        if (!started) throw std::runtime_error("cannot start the program, error " + std::to_string(::GetLastError()));
+        ScopedKernelHandle process(pi.hProcess);
+        ScopedKernelHandle thread(pi.hThread);
+        ::WaitForSingleObject(process.get(), INFINITE);
+        ::GetExitCodeProcess(process.get(), &result.exitCode);
+    }
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    ::DeleteFileW(outPath.c_str());
+    ::DeleteFileW(errPath.c_str());
+    ::DeleteFileW(inPath.c_str());
+    return result;
+}
+
+std::string Utf8(const std::wstring& text) { return Lib::ToUtf8(text); }
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
+    return text;
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+    static std::atomic<unsigned> counter{0};
+    wchar_t dir[MAX_PATH + 1];
+    DWORD n = ::GetTempPathW(MAX_PATH + 1, dir);
+    std::wstring base(dir, n);
+    if (!base.empty() && base.back() == L'\\') base.pop_back();
+    for (;;) {
+        path_ = base + L"\\quillet-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                std::to_wstring(counter++);
+        if (::CreateDirectoryW(path_.c_str(), nullptr)) return;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot create a temporary directory");
+    }
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(path_), ignored);
+}
+
+} // namespace Quillet::Test

@@ -1,0 +1,51 @@
+// Test support: runs the real quillet.exe (or another program) as a child process, with its
+// standard output and error sent to files, and gives back exactly the bytes it wrote.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Quillet::Test {
+
+struct RunOptions {
+    // Variables set (or, with an empty value, removed) in the child's environment.
+    std::vector<std::pair<std::wstring, std::wstring>> environment;
+    std::wstring currentDirectory; // empty: the test's own
+    bool unelevated = false;       // start with the token's linked, non-elevated token
+    std::string input;             // standard input's bytes (a file)
+    std::wstring program;          // empty: quillet.exe next to the test program
+};
+
+struct RunResult {
+    unsigned long exitCode = 0;
+    std::string out; // raw bytes (UTF-8 when redirected)
+    std::string err;
+};
+
+[[nodiscard]] RunResult RunProgram(const std::vector<std::wstring>& arguments, const RunOptions& options = {});
+
+// The directory of the running test program, with a trailing backslash.
+[[nodiscard]] std::wstring ProgramDirectory();
+
+// Quotes one argument so that the child's argument parsing gives it back unchanged.
+[[nodiscard]] std::wstring QuoteArgument(const std::wstring& argument);
+
+[[nodiscard]] std::string Utf8(const std::wstring& text);
+[[nodiscard]] std::wstring Wide(const std::string& utf8);
+
+// A fresh directory under the temporary directory, removed with all it holds at the end.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    [[nodiscard]] const std::wstring& Path() const noexcept { return path_; } // no trailing separator
+    [[nodiscard]] std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+} // namespace Quillet::Test
