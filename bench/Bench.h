@@ -1,0 +1,9 @@
+// The benchmark program's parts; each prints its own table.
+#pragma once
+
+namespace Quillet::Bench {
+
+void RunGlobBenchmarks();
+void RunListBenchmarks();
+
+} // namespace Quillet::Bench
