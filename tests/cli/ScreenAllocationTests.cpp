@@ -3,11 +3,14 @@
 // in-memory console runs with its record off, so that only the screens' own allocations count.
 #include "cli/ConsoleFrame.h"
 #include "cli/ListPager.h"
+#include "cli/MovePathCommandAction.h"
+#include "cli/RemovePathCommandAction.h"
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/MemoryConsole.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,32 @@ TEST(ScreenAllocationTest, TurningPagesAllocatesNothingPerFrame) {
     auto pager = [&](MemoryConsole& console) { EXPECT_EQ(Quillet::Cli::RunListPager(console, entries), 0); };
     (void)AllocationsOfRun(pager, 2); // fills the pools
     EXPECT_EQ(AllocationsOfRun(pager, 10), AllocationsOfRun(pager, 40));
+}
+
+TEST(ScreenAllocationTest, MovingOnTheCheckListAllocatesNothingPerFrame) {
+    const std::vector<std::wstring> entries = Entries(40);
+    const std::vector<Quillet::Lib::PathEntryStatus> statuses(entries.size(), Quillet::Lib::PathEntryStatus::Missing);
+    std::unique_ptr<bool[]> flags(new bool[entries.size()]());
+    std::vector<wchar_t> line(64);
+    auto screen = [&](MemoryConsole& console) {
+        EXPECT_EQ(Quillet::Cli::RemovePathCommandAction::RunRemoveScreen(console, Quillet::Lib::PathScope::User,
+                                                                         entries, statuses,
+                                                                         {flags.get(), entries.size()}, line),
+                  1);
+    };
+    (void)AllocationsOfRun(screen, 2);
+    EXPECT_EQ(AllocationsOfRun(screen, 10), AllocationsOfRun(screen, 40));
+}
+
+TEST(ScreenAllocationTest, MovingOnThePickerAllocatesNothingPerFrame) {
+    const std::vector<std::wstring> entries = Entries(40);
+    auto picker = [&](MemoryConsole& console) {
+        EXPECT_EQ(Quillet::Cli::MovePathCommandAction::MoveInteractively(console, Quillet::Lib::PathScope::User,
+                                                                         entries, 0, false),
+                  1);
+    };
+    (void)AllocationsOfRun(picker, 2);
+    EXPECT_EQ(AllocationsOfRun(picker, 10), AllocationsOfRun(picker, 40));
 }
 
 } // namespace
