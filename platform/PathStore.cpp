@@ -18,6 +18,11 @@ std::wstring ScopeName(PathScope scope) {
     return std::wstring(MemberName(scope).value_or(L""));
 }
 
+IoError QueryFailed(PathScope scope, LSTATUS status) {
+    return IoError(L"Could not read the " + ScopeName(scope) + L" PATH (error " + std::to_wstring(status) + L").",
+                   static_cast<std::uint32_t>(status));
+}
+
 } // namespace
 
 Platform::ScopedKey OpenKey(PathScope scope, bool writable) {
@@ -50,13 +55,16 @@ std::optional<std::wstring> Read(PathScope scope) {
     Platform::ScopedKey key = OpenKey(scope, false);
     if (!key) return std::nullopt;
 
-    // Grow and retry: the value can change size between the two calls.
+    // Grow and retry: the value can change size between the two calls. An absent value or
+    // one that is not text reads as none; a query that fails otherwise is an error, not an
+    // empty PATH, so that no command writes a near-empty list over a value it could not read.
     std::wstring data;
     DWORD type = REG_NONE;
     DWORD bytes = 0;
     LSTATUS status = ::RegQueryValueExW(key.get(), kValueName, nullptr, &type, nullptr, &bytes);
     for (;;) {
-        if (status != ERROR_SUCCESS) return std::nullopt;
+        if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
+        if (status != ERROR_SUCCESS) throw QueryFailed(scope, status);
         if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
         data.resize((bytes + 1) / sizeof(wchar_t));
         DWORD size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
@@ -67,7 +75,7 @@ std::optional<std::wstring> Read(PathScope scope) {
             status = ERROR_SUCCESS;
             continue;
         }
-        if (status != ERROR_SUCCESS) return std::nullopt;
+        if (status != ERROR_SUCCESS) continue; // reported at the top of the loop
         if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
         data.resize(size / sizeof(wchar_t));
         break;
