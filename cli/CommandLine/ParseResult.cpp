@@ -165,7 +165,8 @@ const ParseResult::Converted& ParseResult::Convert(ArgumentState& state) {
         AddError(L"Required argument missing for command: " + Quoted(command_->Name()) + L".");
         result.failed = true;
     } else if (!state.words.empty()) {
-        if (argument.Kind() == ValueKind::TextList) result.value = state.words;
+        // A list is moved, not copied: it can hold a hundred thousand paths.
+        if (argument.Kind() == ValueKind::TextList) result.value = std::move(state.words);
         else result.value = state.words[0];
     }
     return state.converted.emplace(std::move(result));

@@ -80,7 +80,7 @@ private:
     };
     struct ArgumentState {
         const Argument* argument = nullptr;
-        std::vector<std::wstring> words;
+        std::vector<std::wstring> words; // a list's words move into its value when converted
         std::optional<Converted> converted;
     };
 

@@ -291,8 +291,12 @@ private:
     }
 
     static void ValidateArgument(ParseResult& result, ParseResult::ArgumentState& state) {
-        if (result.Convert(state).failed || state.words.empty()) return;
-        ArgumentResult argumentResult(result, *state.argument, state.words);
+        const ParseResult::Converted& converted = result.Convert(state);
+        if (converted.failed) return;
+        std::span<const std::wstring> values = state.words;
+        if (const auto* list = std::get_if<std::vector<std::wstring>>(&converted.value)) values = *list;
+        if (values.empty()) return;
+        ArgumentResult argumentResult(result, *state.argument, values);
         for (const ArgumentValidator& validator : state.argument->Validators()) validator(argumentResult);
     }
 
