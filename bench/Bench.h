@@ -5,5 +5,6 @@ namespace Quillet::Bench {
 
 void RunGlobBenchmarks();
 void RunListBenchmarks();
+void RunParseBenchmarks();
 
 } // namespace Quillet::Bench

@@ -1,13 +1,31 @@
 // The process entry point: UTF-16 arguments in, Program::Main's result out as the exit code.
-// A failure that no action reports itself becomes one line naming it, never a crash dialog.
+// A failure that no action reports itself (a registry write that failed, a token that could
+// not be queried...) becomes one line on standard output naming it, and exit code 1: never a
+// crash dialog or an unhandled exception.
 #include "cli/Program.h"
 #include "lib/Errors.h"
 #include "platform/Output.h"
 #include "platform/Windows.h"
 
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
+
+namespace {
+
+// what() of a standard exception, read as UTF-8 (invalid bytes become U+FFFD).
+std::wstring Widen(const char* what) {
+    std::string bytes = what != nullptr ? what : "";
+    if (bytes.empty()) return {};
+    const int size = static_cast<int>(bytes.size());
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), length);
+    return text;
+}
+
+} // namespace
 
 int wmain(int argc, wchar_t** argv) {
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
@@ -19,8 +37,7 @@ int wmain(int argc, wchar_t** argv) {
     } catch (const std::bad_alloc&) {
         Quillet::Platform::WriteOut(L"quillet ran out of memory.\r\n");
     } catch (const std::exception& error) {
-        std::string what = error.what();
-        Quillet::Platform::WriteOut(L"quillet failed: " + std::wstring(what.begin(), what.end()) + L"\r\n");
+        Quillet::Platform::WriteOut(L"quillet failed: " + Widen(error.what()) + L"\r\n");
     } catch (...) {
         Quillet::Platform::WriteOut(L"quillet failed.\r\n");
     }

@@ -1,0 +1,98 @@
+// Win32 only: the running executable, its version resource, the process token and full paths.
+#include "platform/ProcessInfo.h"
+
+#include "lib/Errors.h"
+#include "platform/Files.h"
+#include "platform/ScopedHandle.h"
+#include "platform/Windows.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <vector>
+
+namespace Quillet::Platform {
+
+std::wstring ExecutablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            throw Lib::InvalidOperationError(L"Could not find the path of quillet's executable: " +
+                                             SystemMessage(::GetLastError()));
+        }
+        // A full buffer means the name was cut: grow and ask again.
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::optional<std::wstring> ReadLegalCopyright(const std::wstring& file) {
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    if (size == 0) return std::nullopt;
+    std::vector<unsigned char> data(size);
+    if (!::GetFileVersionInfoW(file.c_str(), 0, size, data.data())) return std::nullopt;
+
+    // The string table named by the first translation, else US English in UTF-16.
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    };
+    Translation translation{0x0409, 1200};
+    void* found = nullptr;
+    UINT length = 0;
+    if (::VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", &found, &length) && found != nullptr &&
+        length >= sizeof(Translation)) {
+        translation = *static_cast<const Translation*>(found);
+    }
+    wchar_t query[64];
+    std::swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\LegalCopyright", translation.language,
+                  translation.codePage);
+    found = nullptr;
+    length = 0;
+    if (!::VerQueryValueW(data.data(), query, &found, &length) || found == nullptr || length == 0) {
+        return std::nullopt;
+    }
+    const auto* text = static_cast<const wchar_t*>(found);
+    std::wstring notice(text, ::wcsnlen(text, length));
+    if (notice.empty()) return std::nullopt;
+    return notice;
+}
+
+bool QueryProcessElevation() {
+    ScopedKernelHandle token;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_READ, token.put())) {
+        throw Lib::InvalidOperationError(L"Could not open quillet's process token: " +
+                                         SystemMessage(::GetLastError()));
+    }
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (!::GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) {
+        throw Lib::InvalidOperationError(L"Could not tell whether quillet runs as administrator: " +
+                                         SystemMessage(::GetLastError()));
+    }
+    return elevation.TokenIsElevated != 0;
+}
+
+std::wstring GetFullPath(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) {
+            throw Lib::InvalidOperationError(L"Could not resolve the full path of '" + path +
+                                             L"': " + SystemMessage(::GetLastError()));
+        }
+        // Too small: length is the size needed, its NUL included. Grow and retry, since the
+        // current directory may change in between.
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
+}
+
+} // namespace Quillet::Platform

@@ -1,0 +1,60 @@
+// Test support for the end-to-end tests: one run of the real quillet.exe as one value
+// (standard output, standard error, exit code), so that a table row compares all three and a
+// failure shows all three.
+#pragma once
+
+#include "tests/support/Process.h"
+#include "tests/support/Registry.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Quillet::Test {
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    unsigned long code = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& stream, const Outcome& outcome) {
+    return stream << "{out=\"" << outcome.out << "\", err=\"" << outcome.err << "\", code=" << outcome.code << "}";
+}
+
+// A stored registry value as its type and text, for failure messages.
+inline void PrintTo(const StoredValue& value, std::ostream* stream) {
+    *stream << "{type=" << value.type << ", data=\"" << Utf8(value.data) << "\" (" << value.data.size() << " units)}";
+}
+
+[[nodiscard]] inline Outcome RunQuillet(const std::vector<std::wstring>& arguments, const RunOptions& options = {}) {
+    RunResult result = RunProgram(arguments, options);
+    return {std::move(result.out), std::move(result.err), result.exitCode};
+}
+
+// What a refused command line gives: nothing on standard output, the lines on standard error.
+[[nodiscard]] inline Outcome Refused(const std::vector<std::string>& lines) {
+    Outcome outcome{"", "", 1};
+    for (const std::string& line : lines) outcome.err += line + "\r\n";
+    return outcome;
+}
+
+// What a command gives that printed its lines on standard output.
+[[nodiscard]] inline Outcome Printed(const std::vector<std::string>& lines, unsigned long code) {
+    Outcome outcome{"", "", code};
+    for (const std::string& line : lines) outcome.out += line + "\r\n";
+    return outcome;
+}
+
+[[nodiscard]] inline std::string Describe(const std::vector<std::wstring>& arguments) {
+    std::string text;
+    for (const std::wstring& argument : arguments) {
+        text += '[';
+        text += Utf8(argument);
+        text += ']';
+    }
+    return text;
+}
+
+} // namespace Quillet::Test
