@@ -36,7 +36,7 @@ int HasPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     std::optional<Lib::Glob> pattern;
     try {
         pattern.emplace(path, true);
-    } catch (const Lib::GlobPatternError& error) {
+    } catch (const Lib::RegexPatternError& error) {
         WriteLine(L"'" + path + L"' is not a valid glob pattern: " + error.Message());
         return 1;
     }
@@ -47,7 +47,7 @@ int HasPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
             if (quiet) return 0;
             matches.push_back(entry);
         }
-    } catch (const Lib::GlobTimeoutError&) {
+    } catch (const Lib::RegexTimeoutError&) {
         WriteLine(L"Matching '" + path + L"' took too long; try a simpler pattern.");
         return 1;
     }
