@@ -4,6 +4,7 @@
 // of it stay where they are. Rows are formatted into one rented buffer, so drawing a frame
 // allocates nothing.
 #include "cli/ConsoleFrame.h"
+#include "cli/ListCursor.h"
 #include "cli/FixedLine.h"
 #include "cli/MovePathCommandAction.h"
 #include "lib/BufferPool.h"
@@ -127,25 +128,8 @@ MovePathCommandAction::PickEnd MovePathCommandAction::PickEntry(ConsoleFrame& fr
 
         const std::optional<Platform::KeyPress> key = frame.ReadKey();
         if (!key) continue;
+        if (MoveListCursor(key->key, cursor, n, rows)) continue;
         switch (key->key) {
-        case Keys::Up:
-            if (cursor > 0) --cursor;
-            break;
-        case Keys::Down:
-            if (cursor < n - 1) ++cursor;
-            break;
-        case Keys::PageUp:
-            cursor = static_cast<std::int32_t>(std::max<std::int64_t>(cursor - rows, 0));
-            break;
-        case Keys::PageDown:
-            cursor = static_cast<std::int32_t>(std::min<std::int64_t>(cursor + rows, n - 1));
-            break;
-        case Keys::Home:
-            cursor = 0;
-            break;
-        case Keys::End:
-            cursor = static_cast<std::int32_t>(n - 1);
-            break;
         case Keys::Enter:
             // The entry being moved is no place to move it to.
             if (cursor != marked) return PickEnd::Enter;

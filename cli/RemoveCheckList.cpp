@@ -3,6 +3,7 @@
 // Statuses are asked of the file system once, before the first frame; drawing formats each
 // row into one rented line buffer, so moving and ticking touch only memory and the console.
 #include "cli/ConsoleFrame.h"
+#include "cli/ListCursor.h"
 #include "cli/FixedLine.h"
 #include "cli/RemovePathCommandAction.h"
 #include "lib/BufferPool.h"
@@ -87,25 +88,8 @@ int RemovePathCommandAction::RunRemoveScreen(Platform::Console& console, Lib::Pa
 
         const std::optional<Platform::KeyPress> key = frame.ReadKey();
         if (!key) continue;
+        if (MoveListCursor(key->key, cursor, n, rows)) continue;
         switch (key->key) {
-        case Keys::Up:
-            if (cursor > 0) --cursor;
-            break;
-        case Keys::Down:
-            if (cursor < n - 1) ++cursor;
-            break;
-        case Keys::PageUp:
-            cursor = std::max<std::int64_t>(cursor - rows, 0);
-            break;
-        case Keys::PageDown:
-            cursor = std::min(cursor + rows, n - 1);
-            break;
-        case Keys::Home:
-            cursor = 0;
-            break;
-        case Keys::End:
-            cursor = n - 1;
-            break;
         case Keys::Space:
             selection[static_cast<std::size_t>(cursor)] = !selection[static_cast<std::size_t>(cursor)];
             break;

@@ -2,12 +2,12 @@
 // the promise that no failure changes what is stored.
 #include "lib/Errors.h"
 #include "lib/PathVariable.h"
+#include "tests/support/DeniedSetValue.h"
 #include "tests/support/Process.h"
 #include "tests/support/Registry.h"
 
 #include <gtest/gtest.h>
 
-#include <aclapi.h>
 
 namespace {
 
@@ -114,41 +114,6 @@ TEST_F(PathStoreTest, WriteToMissingUserKeyCreatesNothing) {
     EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kUserKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     if (key) ::RegCloseKey(key);
 }
-
-// Denies KEY_SET_VALUE on the user's Environment key to everyone while it lives.
-class DeniedSetValue {
-public:
-    DeniedSetValue() {
-        HKEY key = nullptr;
-        if (::RegOpenKeyExW(HKEY_CURRENT_USER, kUserKey, 0, READ_CONTROL | WRITE_DAC, &key) != ERROR_SUCCESS) return;
-        key_ = key;
-        PSECURITY_DESCRIPTOR sd = nullptr;
-        PACL old = nullptr;
-        ::GetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old, nullptr, &sd);
-        saved_ = sd;
-        oldDacl_ = old;
-        EXPLICIT_ACCESSW deny{};
-        wchar_t everyone[] = L"EVERYONE";
-        ::BuildExplicitAccessWithNameW(&deny, everyone, KEY_SET_VALUE, DENY_ACCESS, NO_INHERITANCE);
-        PACL acl = nullptr;
-        ::SetEntriesInAclW(1, &deny, old, &acl);
-        ::SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, acl, nullptr);
-        ::LocalFree(acl);
-    }
-    ~DeniedSetValue() {
-        if (!key_) return;
-        ::SetSecurityInfo(key_, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, oldDacl_, nullptr);
-        ::LocalFree(saved_);
-        ::RegCloseKey(key_);
-    }
-    DeniedSetValue(const DeniedSetValue&) = delete;
-    DeniedSetValue& operator=(const DeniedSetValue&) = delete;
-
-private:
-    HKEY key_ = nullptr;
-    PSECURITY_DESCRIPTOR saved_ = nullptr;
-    PACL oldDacl_ = nullptr;
-};
 
 TEST_F(PathStoreTest, DeniedWriteRaisesAccessDeniedAndKeepsTheValue) {
     SetUserPath(L"C:\\before", REG_SZ);
