@@ -9,6 +9,8 @@ ExpandedPath ExpandedPath::Create(const std::wstring& entry, std::span<wchar_t> 
     ExpandedPath result;
     result.text_ = entry;
     if (entry.find(L'%') == std::wstring::npos) return result;
+    // Windows would expand only the text before a NUL; such an entry keeps its own text.
+    if (entry.find(L'\0') != std::wstring::npos) return result;
 
     wchar_t* used = buffer.data();
     std::size_t usedLength = buffer.size();

@@ -9,16 +9,13 @@
 namespace Quillet::Lib {
 namespace {
 
-struct CaseMapping {
-    std::uint32_t code;
-    std::uint32_t upper;
-};
-
 constexpr CaseMapping kUpperCase[] = {
 #include "lib/CaseTable.inc"
 };
 
 } // namespace
+
+std::span<const CaseMapping> UpperCaseMappings() noexcept { return kUpperCase; }
 
 char32_t ToUpper(char32_t c) noexcept {
     if (c < 0x80) return (c >= U'a' && c <= U'z') ? c - 0x20 : c;

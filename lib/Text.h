@@ -3,6 +3,8 @@
 // (no culture, surrogate pairs as one code point).
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace Quillet::Lib {
@@ -32,6 +34,14 @@ namespace Quillet::Lib {
 
 // The simple upper-case mapping of one code point; unchanged where it has none.
 [[nodiscard]] char32_t ToUpper(char32_t c) noexcept;
+
+// The table behind ToUpper: every code point that changes, sorted by code point; the code
+// points not listed map to themselves. For building case-folded character sets.
+struct CaseMapping {
+    std::uint32_t code;
+    std::uint32_t upper;
+};
+[[nodiscard]] std::span<const CaseMapping> UpperCaseMappings() noexcept;
 
 // Reads the code point at text[i] (a surrogate pair as one; a lone surrogate as itself) and
 // advances i past it.

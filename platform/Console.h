@@ -52,7 +52,8 @@ public:
     [[nodiscard]] virtual WindowSize GetWindowSize() = 0;
 
     // Waits up to timeoutMs for a key press to be waiting; true when one is. Other input
-    // events (mouse, focus, key releases) are consumed and skipped.
+    // events (mouse, focus, key releases, Shift, Ctrl, Alt or a lock key pressed alone) are
+    // consumed and skipped.
     [[nodiscard]] virtual bool WaitForKey(std::uint32_t timeoutMs) = 0;
     // Reads one key press without echo, blocking until there is one.
     [[nodiscard]] virtual KeyPress ReadKey() = 0;

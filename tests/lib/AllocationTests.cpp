@@ -89,6 +89,19 @@ TEST_F(AllocationTest, SortAllocatesItsKeysAndItsResult) {
     }
 }
 
+// A sort that fails on an unknown key still gives its arrays back: the next sort of the same
+// size finds them in the pools and allocates no array but its result.
+TEST_F(AllocationTest, FailedSortReturnsItsArrays) {
+    const EntryList entries{L"C:\\b", L"C:\\a", L"D:\\"};
+    (void)PathVariable::Sort(entries, PathSortKey::Name);
+    EXPECT_ANY_THROW((void)PathVariable::Sort(entries, static_cast<PathSortKey>(5)));
+    AllocationCounter counter;
+    EntryList sorted = PathVariable::Sort(entries, PathSortKey::Name);
+    const std::size_t allocations = counter.Count();
+    EXPECT_EQ(allocations, 1u);
+    EXPECT_EQ(sorted, (EntryList{L"C:\\a", L"C:\\b", L"D:\\"}));
+}
+
 TEST_F(AllocationTest, ListOperationsAllocateOnlyTheirResult) {
     const EntryList entries{L"C:\\Windows\\System32", L"%QUILLET_A%", L"C:\\Program Files\\Tool", L"D:\\apps\\bin",
                             L"c:\\windows\\system32\\", L"E:\\"};

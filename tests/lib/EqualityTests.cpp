@@ -135,6 +135,14 @@ TEST_F(PathsEqualTest, Table) {
 }
 
 // Expansions that fit the 260-character buffer and those that need a rented one compare alike.
+TEST_F(PathsEqualTest, EntryWithNulIsNotExpandedCutShort) {
+    // Windows would expand only "%QUILLET_A%", making the entry look like C:\x.
+    const std::wstring withNul(L"%QUILLET_A%\0\\evil", 17);
+    EXPECT_FALSE(PathVariable::PathsEqual(withNul, L"C:\\x"));
+    EXPECT_FALSE(PathVariable::UsesVariables(withNul));
+    EXPECT_TRUE(PathVariable::PathsEqual(withNul, withNul));
+}
+
 TEST_F(PathsEqualTest, ExpansionsOnBothSidesOfTheBuffer) {
     for (std::size_t length : {258u, 259u, 260u, 261u, 1000u, 32000u}) {
         const std::wstring value = L"C:\\" + std::wstring(length - 3, L'd');
