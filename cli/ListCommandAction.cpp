@@ -1,11 +1,13 @@
 // list: prints the entries of the effective scope's PATH, all or only the stale ones, as
-// stored and in search order.
+// stored and in search order, or pages through them on the console.
 #include "cli/ListCommandAction.h"
 
 #include "cli/CommandLine/ParseResult.h"
+#include "cli/ListPager.h"
 #include "cli/Messages.h"
 #include "cli/Program.h"
 #include "lib/PathVariable.h"
+#include "platform/Console.h"
 #include "platform/Output.h"
 
 #include <algorithm>
@@ -39,9 +41,7 @@ int ListCommandAction::Invoke(CommandLine::ParseResult& parse) {
         WriteLine(L"Interactive mode needs a console.");
         return 1;
     }
-    // The pager is not wired in yet, so a console gets the same refusal for now.
-    WriteLine(L"Interactive mode needs a console.");
-    return 1;
+    return RunListPager(Platform::SystemConsole(), entries);
 }
 
 } // namespace Quillet::Cli

@@ -36,6 +36,11 @@ FileBytes ReadFileBytes(const std::wstring& path) {
     return result;
 }
 
+bool FileExists(const std::wstring& path) noexcept {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 std::wstring SystemMessage(std::uint32_t code) {
     wchar_t* buffer = nullptr;
     const DWORD length =

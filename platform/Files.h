@@ -17,6 +17,9 @@ struct FileBytes {
 // The whole file; NotFound when the file or a directory on its way does not exist.
 [[nodiscard]] FileBytes ReadFileBytes(const std::wstring& path);
 
+// True when a file, not a directory, exists at the path.
+[[nodiscard]] bool FileExists(const std::wstring& path) noexcept;
+
 // The system's message for a Windows error code, without its line end; "Error N." when the
 // system has none.
 [[nodiscard]] std::wstring SystemMessage(std::uint32_t code);

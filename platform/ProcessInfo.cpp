@@ -29,6 +29,13 @@ std::wstring ExecutablePath() {
     }
 }
 
+std::wstring ExecutableDirectory() {
+    std::wstring path = ExecutablePath();
+    const std::size_t cut = path.find_last_of(L"\\/");
+    path.resize(cut == std::wstring::npos ? 0 : cut);
+    return path;
+}
+
 std::optional<std::wstring> ReadLegalCopyright(const std::wstring& file) {
     DWORD ignored = 0;
     const DWORD size = ::GetFileVersionInfoSizeW(file.c_str(), &ignored);

@@ -11,6 +11,9 @@ namespace Quillet::Platform {
 // The full path of the running executable.
 [[nodiscard]] std::wstring ExecutablePath();
 
+// The directory of the running executable, without a trailing separator.
+[[nodiscard]] std::wstring ExecutableDirectory();
+
 // The LegalCopyright text of the file's version resource; none when it has none.
 [[nodiscard]] std::optional<std::wstring> ReadLegalCopyright(const std::wstring& file);
 

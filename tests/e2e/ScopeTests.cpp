@@ -82,7 +82,7 @@ TEST_F(ScopeTest, WhatTheElevationCheckLetsThrough) {
         {{L"remove", L"C:\\machine", L"--system"}, Refused({kAccess})},
         // Commands that only read, or hand the option on, have no check.
         {{L"has", L"C:\\machine", L"--system"}, Printed({"C:\\machine is in PATH."}, 0)},
-        {{L"gui", L"--system"}, kNotImplemented},
+        {{L"gui", L"--system"}, Printed({"Could not find the GUI at " + Utf8(ProgramDirectory()) + "quillet.gui.exe."}, 1)},
         // Only an explicit, set --system is checked.
         {{L"add", L"C:\\x", L"--system", L"--user", L"false"}, Refused({kAccess})},
         {{L"dedupe", L"--system", L"--dry", L"false"}, Refused({kAccess})},

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The three interactive screens of the real quillet.exe in a real terminal: tmux runs it
+# under Wine, send-keys types, capture-pane reads the screen, and the stored PATH is read
+# back at the end. Usage: terminal-screens.sh QUILLET.EXE
+set -uo pipefail
+quillet=$1
+source "$(dirname "$(readlink -f "$0")")/../../scripts/wine-env"
+
+socket="quillet-screens-$$"
+work=$(mktemp -d)
+failures=0
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+reg() { "$wine" reg.exe "$@" 2>/dev/null | tr -d '\r'; }
+user_path() { reg query 'HKCU\Environment' /v Path | awk -F'    ' '/Path/ {print $4}'; }
+set_user_path() { reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$1" /f >/dev/null; }
+saved=$(user_path)
+restore() { if [ -n "$saved" ]; then set_user_path "$saved"; else reg delete 'HKCU\Environment' /v Path /f >/dev/null; fi; }
+trap 'restore; tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Starts quillet with the given arguments in a fresh 100x30 terminal.
+start() {
+  rm -f "$work/exit"
+  tmux -L "$socket" kill-server 2>/dev/null
+  tmux -L "$socket" new-session -d -s s -x 100 -y 30 \
+    "env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all LANG=C.UTF-8 '$wine' '$quillet' $*; echo \$? > '$work/exit'; sleep 60"
+}
+screen() { tmux -L "$socket" capture-pane -p -t s; }
+keys() { for k in "$@"; do tmux -L "$socket" send-keys -t s "$k"; sleep 0.3; done; }
+# Waits until the screen shows the text (up to 20 s).
+wait_for() {
+  for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  fail "the screen never showed '$1'"; screen; return 1
+}
+exit_code() {
+  for _ in $(seq 200); do [ -s "$work/exit" ] && { cat "$work/exit"; return; }; sleep 0.1; done
+  echo "none"
+}
+
+echo "list --interactive: Q quits with exit code 0"
+set_user_path 'C:\windows;C:\windows\system32'
+start list --interactive --user
+wait_for 'PATH (Page 1/1):' && wait_for 'C:\windows\system32'
+keys q
+code=$(exit_code)
+[ "$code" = 0 ] || fail "list --interactive ended with '$code'"
+
+echo "remove --interactive: a ticked entry goes after Y"
+set_user_path 'C:\one;C:\two;C:\three'
+start remove --interactive --user
+wait_for 'Select entries to remove from PATH' && wait_for '0 of 3 selected'
+keys Down Space
+wait_for '1 of 3 selected'
+keys Enter
+wait_for 'Remove 1 entry from PATH?'
+keys y
+code=$(exit_code)
+[ "$code" = 0 ] || fail "remove --interactive ended with '$code'"
+screen | grep -qF 'Removed C:\two' || fail "no 'Removed C:\\two' line"
+[ "$(user_path)" = 'C:\one;C:\three' ] || fail "PATH after remove is '$(user_path)'"
+
+echo "move without a destination: an entry moved to the top"
+set_user_path 'C:\one;C:\two;C:\three'
+start move --user
+wait_for 'Select the entry to move'
+keys Down Down Enter
+wait_for 'Select where to move C:\three (marked with *)'
+keys t
+code=$(exit_code)
+[ "$code" = 0 ] || fail "move ended with '$code'"
+screen | grep -qF 'Moved C:\three to the top.' || fail "no 'Moved' line"
+[ "$(user_path)" = 'C:\three;C:\one;C:\two' ] || fail "PATH after move is '$(user_path)'"
+
+echo "$((3 - (failures > 3 ? 3 : failures))) passed, $failures failed"
+[ "$failures" -eq 0 ]
