@@ -8,10 +8,22 @@
 #include "lib/Glob.h"
 #include "lib/PathVariable.h"
 #include "lib/Text.h"
+#include "lib/regex/Regex.h"
 
 #include <optional>
 
 namespace Quillet::Cli {
+namespace {
+
+// The engine's reason without the expression it was given, which the user never typed:
+// "range in reverse order in the character class: z-a".
+std::wstring Reason(const Lib::RegexPatternError& error) {
+    const std::wstring prefix = L"Invalid pattern '" + error.Pattern() + L"': ";
+    const std::wstring& message = error.Message();
+    return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+}
+
+} // namespace
 
 int HasPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const std::wstring path(Lib::Trim(parse.GetText(L"path").value_or(L"")));
@@ -37,7 +49,7 @@ int HasPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     try {
         pattern.emplace(path, true);
     } catch (const Lib::RegexPatternError& error) {
-        WriteLine(L"'" + path + L"' is not a valid glob pattern: " + error.Message());
+        WriteLine(L"'" + path + L"' is not a valid glob pattern: " + Reason(error));
         return 1;
     }
     std::vector<std::wstring> matches;
@@ -48,7 +60,7 @@ int HasPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
             matches.push_back(entry);
         }
     } catch (const Lib::RegexTimeoutError&) {
-        WriteLine(L"Matching '" + path + L"' took too long; try a simpler pattern.");
+        WriteLine(L"The glob pattern '" + path + L"' took too long to match an entry.");
         return 1;
     }
     if (matches.empty()) {

@@ -175,6 +175,17 @@ TEST_F(CommandLineTest, HelpGoesToStandardOutputWithExitCodeZero) {
     EXPECT_EQ(RunQuillet({L"--version", L"add", L"-h"}), (Outcome{kAddHelp, "", 0}));
 }
 
+TEST_F(CommandLineTest, RootCommandIsNamedAfterTheExecutable) {
+    TemporaryDirectory directory;
+    const std::wstring renamed = directory / L"my quillet.exe";
+    ASSERT_TRUE(::CopyFileW((ProgramDirectory() + L"quillet.exe").c_str(), renamed.c_str(), TRUE));
+    RunOptions options;
+    options.program = renamed;
+    std::string help = kRootHelp;
+    help.replace(help.find("  quillet [command]"), 9, "  myquillet");
+    EXPECT_EQ(RunQuillet({L"-?"}, options), (Outcome{help, "", 0}));
+}
+
 TEST_F(CommandLineTest, Version) {
     EXPECT_EQ(RunQuillet({L"--version"}), Printed({QUILLET_EXPECTED_VERSION}, 0));
     EXPECT_EQ(RunQuillet({L"--version", L"list"}),

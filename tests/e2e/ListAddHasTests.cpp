@@ -195,14 +195,12 @@ TEST_F(ListAddHasTest, HasGlobPrintsEveryMatchInPathOrder) {
 
 TEST_F(ListAddHasTest, HasGlobRefusesAPatternTheEngineCannotBuild) {
     SetUserPath(L"C:\\a");
+    // Reported even with --quiet: it is no answer to the question.
     for (const Args& args : {Args{L"has", L"-g", L"C:\\[z-a]", L"--user"}, Args{L"has", L"-gq", L"[z-a]", L"--user"}}) {
-        Outcome outcome = RunQuillet(args);
-        EXPECT_EQ(outcome.code, 1u) << Describe(args);
-        EXPECT_EQ(outcome.err, "") << Describe(args);
-        const std::string start = "'" + Utf8(args[2]) + "' is not a valid glob pattern: ";
-        EXPECT_TRUE(outcome.out.starts_with(start)) << outcome;
-        EXPECT_TRUE(outcome.out.ends_with("\r\n")) << outcome;
-        EXPECT_EQ(outcome.out.find("\r\n"), outcome.out.size() - 2) << "one line: " << outcome;
+        EXPECT_EQ(RunQuillet(args), Printed({"'" + Utf8(args[2]) +
+                                    "' is not a valid glob pattern: range in reverse order in the character class: z-a"},
+                                   1))
+            << Describe(args);
     }
 }
 
