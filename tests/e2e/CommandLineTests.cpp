@@ -21,7 +21,6 @@ const std::string kOnlyOne = "Use only one of '--up', '--down', '--top', '--bott
 const std::string kBeforeAfter = "'--before' and '--after' cannot be used together.";
 const std::string kOnlyWithTo = "'--before' and '--after' only work with '--to'.";
 const std::string kSpecifyPath = "Specify the path to move.";
-const Outcome kNotImplemented = Printed({"Not implemented."}, 1);
 
 const std::string kRootHelp =
     "Description:\r\n"
@@ -193,12 +192,36 @@ TEST_F(CommandLineTest, Version) {
 }
 
 TEST_F(CommandLineTest, BooleanAndEnumerationValues) {
-    // The commands behind these are not written yet: reaching them shows the parse accepted.
-    for (const Args& args : {Args{L"dedupe", L"--dry", L"false"}, Args{L"dedupe", L"-d", L"TRUE"},
-                             Args{L"prune", L"--target", L"empty"}, Args{L"prune", L"--target", L"EMPTY"},
-                             Args{L"prune", L"-t", L"Empty"}, Args{L"prune", L"--target=missing"},
-                             Args{L"prune"}, Args{L"sort", L"--by:LENGTH"}, Args{L"sort"}}) {
-        EXPECT_EQ(RunQuillet(args), kNotImplemented) << Describe(args);
+    // Each value shows in what its command does, so the parse converted it as written.
+    TemporaryDirectory directory;
+    const std::wstring empty = directory / L"empty";
+    const std::wstring missing = directory / L"missing";
+    ASSERT_TRUE(::CreateDirectoryW(empty.c_str(), nullptr));
+    const std::wstring stale = empty + L";" + missing;
+    const std::wstring unsorted = L"C:\\b;C:\\aa;C:\\b";
+    const std::string removedEmpty = "Removed " + Utf8(empty);
+    const std::string removedMissing = "Removed " + Utf8(missing);
+    struct Case {
+        std::wstring stored;
+        Args args;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {unsorted, {L"dedupe", L"--dry", L"false"}, Printed({"Removed C:\\b"}, 0)},
+        {unsorted, {L"dedupe", L"-d", L"TRUE"}, Printed({"Would remove C:\\b"}, 0)},
+        {stale, {L"prune", L"--target", L"empty"}, Printed({removedEmpty}, 0)},
+        {stale, {L"prune", L"--target", L"EMPTY"}, Printed({removedEmpty}, 0)},
+        {stale, {L"prune", L"-t", L"Empty"}, Printed({removedEmpty}, 0)},
+        {stale, {L"prune", L"--target=missing"}, Printed({removedMissing}, 0)},
+        {stale, {L"prune"}, Printed({removedEmpty, removedMissing}, 0)},
+        {unsorted, {L"sort", L"--by:LENGTH"}, Printed({"C:\\b", "C:\\b", "C:\\aa"}, 0)},
+        {unsorted, {L"sort"}, Printed({"C:\\aa", "C:\\b", "C:\\b"}, 0)},
+    };
+    for (const Case& c : cases) {
+        SetUserPath(c.stored);
+        Args args = c.args;
+        args.push_back(L"--user");
+        EXPECT_EQ(RunQuillet(args), c.outcome) << Describe(args);
     }
     // A Boolean leaves a word that is not true or false alone: here it is the path.
     SetUserPath(L"C:\\Tools");
@@ -214,7 +237,14 @@ TEST_F(CommandLineTest, ResponseFileWith100000Paths) {
         out << "\xEF\xBB\xBF# paths to remove\r\n";
         for (int i = 0; i < 100000; ++i) out << "\"C:\\Program Files\\p" << i << "\"\r\n";
     }
-    EXPECT_EQ(RunQuillet({L"remove", L"@" + file, L"--user"}), kNotImplemented);
+    // Every path is read and looked for: the one in PATH goes, the others are named.
+    SetUserPath(L"C:\\keep;c:\\program files\\P5\\");
+    std::string notFound;
+    for (int i = 0; i < 100000; ++i) {
+        if (i != 5) notFound += "C:\\Program Files\\p" + std::to_string(i) + " is not in PATH.\r\n";
+    }
+    EXPECT_EQ(RunQuillet({L"remove", L"@" + file, L"--user"}), (Outcome{notFound, "", 1}));
+    EXPECT_EQ(UserPathText(), L"C:\\keep");
 
     // One more on the command line is one too many.
     EXPECT_EQ(RunQuillet({L"remove", L"@" + file, L"C:\\extra", L"--user"}),

@@ -75,8 +75,8 @@ TEST_F(ScopeTest, WhatTheElevationCheckLetsThrough) {
     };
     const Case cases[] = {
         // Dry runs only read.
-        {{L"dedupe", L"--system", L"--dry"}, kNotImplemented},
-        {{L"sort", L"--system", L"-d"}, kNotImplemented},
+        {{L"dedupe", L"--system", L"--dry"}, Printed({"No duplicate paths found."}, 1)},
+        {{L"sort", L"--system", L"-d"}, Printed({"PATH is already sorted by name."}, 1)},
         {{L"dedupe", L"--system"}, Refused({kAccess})},
         {{L"prune", L"--system"}, Refused({kAccess})},
         {{L"remove", L"C:\\machine", L"--system"}, Refused({kAccess})},

@@ -9,8 +9,6 @@ source "$(dirname "$(readlink -f "$0")")/../../scripts/wine-env"
 socket="quillet-screens-$$"
 work=$(mktemp -d)
 failures=0
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-
 reg() { "$wine" reg.exe "$@" 2>/dev/null | tr -d '\r'; }
 user_path() { reg query 'HKCU\Environment' /v Path | awk -F'    ' '/Path/ {print $4}'; }
 set_user_path() { reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$1" /f >/dev/null; }
@@ -20,15 +18,17 @@ trap 'restore; tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Starts quillet with the given arguments in a fresh 100x30 terminal.
+# Starts quillet with the given arguments in a fresh 100x30 terminal: a new session of the
+# one tmux server, so that no start races with a server going down.
+session=0
 start() {
   rm -f "$work/exit"
-  tmux -L "$socket" kill-server 2>/dev/null
-  tmux -L "$socket" new-session -d -s s -x 100 -y 30 \
+  session=$((session + 1))
+  tmux -L "$socket" new-session -d -s "s$session" -x 100 -y 30 \
     "env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all LANG=C.UTF-8 '$wine' '$quillet' $*; echo \$? > '$work/exit'; sleep 60"
 }
-screen() { tmux -L "$socket" capture-pane -p -t s; }
-keys() { for k in "$@"; do tmux -L "$socket" send-keys -t s "$k"; sleep 0.3; done; }
+screen() { tmux -L "$socket" capture-pane -p -t "s$session" 2>/dev/null; }
+keys() { for k in "$@"; do tmux -L "$socket" send-keys -t "s$session" "$k"; sleep 0.3; done; }
 # Waits until the screen shows the text (up to 20 s).
 wait_for() {
   for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
@@ -73,5 +73,5 @@ code=$(exit_code)
 screen | grep -qF 'Moved C:\three to the top.' || fail "no 'Moved' line"
 [ "$(user_path)" = 'C:\three;C:\one;C:\two' ] || fail "PATH after move is '$(user_path)'"
 
-echo "$((3 - (failures > 3 ? 3 : failures))) passed, $failures failed"
+if [ "$failures" -eq 0 ]; then echo "all screens passed"; else echo "$failures failures"; fi
 [ "$failures" -eq 0 ]
