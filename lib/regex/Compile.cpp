@@ -175,6 +175,10 @@ private:
 
 } // namespace
 
-Program Compile(const Node& tree, bool ignoreCase) { return Compiler(ignoreCase).Finish(tree); }
+Program Compile(const Node& tree, bool ignoreCase) {
+    Program program = Compiler(ignoreCase).Finish(tree);
+    program.positions = BuildPositionAutomaton(program);
+    return program;
+}
 
 } // namespace Quillet::Lib::RegexEngine

@@ -1,30 +1,19 @@
-// The matcher: Thompson's NFA simulation in the form of Pike's VM (see Russ Cox, "Regular
-// Expression Matching: the Virtual Machine Approach"). All threads advance together, one
-// code point at a time, and a thread list holds each instruction at most once, so a run
-// costs at most (program size) steps per code point: linear in the text, never
-// exponential, whatever the pattern. Only "does it match" is asked, so threads carry no
-// captures and the first thread to reach Match ends the run.
-#include "lib/regex/PikeVm.h"
+// The general matcher, for programs too large for a position automaton: Thompson's NFA
+// simulation in the form of Pike's VM (see Russ Cox, "Regular Expression Matching: the
+// Virtual Machine Approach"). All threads advance together, one code point at a time, and
+// a thread list holds each instruction at most once, so a run costs at most two steps per
+// instruction and code point: linear in the text, never exponential, whatever the
+// pattern. Only "does it match" is asked, so threads carry no captures and the first
+// thread to reach Match ends the run.
+#include "lib/regex/Matchers.h"
 
 #include "lib/BufferPool.h"
 #include "lib/Text.h"
 
-#include <array>
 #include <span>
 
 namespace Quillet::Lib::RegexEngine {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The clock is read once this many steps have passed since the last reading: rarely
-// enough to cost nothing, often enough to notice a time limit within microseconds. A run
-// shorter than this never reads the clock at all; the limit is counted from the first
-// reading, which comes at most this many steps late.
-constexpr std::uint64_t kStepsBetweenClockReadings = 512;
-
-// Programs up to this size keep their thread lists on the stack.
-constexpr std::size_t kStackProgramSize = 128;
 
 class Machine {
 public:
@@ -39,9 +28,7 @@ public:
     }
 
     MatchOutcome Run(const Program& program, std::chrono::nanoseconds timeLimit, std::uint64_t& steps) {
-        std::uint64_t nextReading = kStepsBetweenClockReadings;
-        Clock::time_point deadline{};
-        bool deadlineSet = false;
+        Deadline deadline(timeLimit);
 
         std::size_t count = 0;
         NewList();
@@ -49,16 +36,7 @@ public:
 
         for (std::size_t pos = 0; pos < text_.size();) {
             if (count == 0 && program.anchoredAtStart) return MatchOutcome::NoMatch;
-            if (steps >= nextReading) {
-                nextReading = steps + kStepsBetweenClockReadings;
-                Clock::time_point now = Clock::now();
-                if (!deadlineSet) {
-                    deadline = now + timeLimit;
-                    deadlineSet = true;
-                } else if (now > deadline) {
-                    return MatchOutcome::TimedOut;
-                }
-            }
+            if (deadline.Passed(steps)) return MatchOutcome::TimedOut;
 
             std::size_t after = pos;
             char32_t c = NextCodePoint(text_, after);
@@ -147,18 +125,11 @@ private:
 
 MatchOutcome RunPikeVm(const Program& program, std::wstring_view text, std::chrono::nanoseconds timeLimit,
                        MatchCounters* counters) {
+    // Marks, two thread lists and the closure stack: each one entry per instruction.
     std::size_t scratchLength = 4 * program.insts.size();
-    std::array<std::uint32_t, 4 * kStackProgramSize> local;
-    PoolLease<std::uint32_t> rented;
-    std::span<std::uint32_t> scratch;
-    if (program.insts.size() <= kStackProgramSize) {
-        scratch = std::span<std::uint32_t>(local).first(scratchLength);
-    } else {
-        rented = Rent<std::uint32_t>(scratchLength);
-        scratch = rented.First(scratchLength);
-    }
+    PoolLease<std::uint32_t> scratch = Rent<std::uint32_t>(scratchLength);
     std::uint64_t steps = 0;
-    MatchOutcome outcome = Machine(program, text, scratch).Run(program, timeLimit, steps);
+    MatchOutcome outcome = Machine(program, text, scratch.First(scratchLength)).Run(program, timeLimit, steps);
     if (counters != nullptr) counters->steps += steps;
     return outcome;
 }

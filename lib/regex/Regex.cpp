@@ -1,7 +1,7 @@
-// The engine's front: parse, compile, run, and the two error kinds it raises.
+// The engine's front: parse, compile, pick the matcher, and the two error kinds it raises.
 #include "lib/regex/Regex.h"
 
-#include "lib/regex/PikeVm.h"
+#include "lib/regex/Matchers.h"
 #include "lib/regex/Program.h"
 #include "lib/regex/Syntax.h"
 
@@ -49,7 +49,10 @@ Regex::Regex(std::wstring_view pattern, bool ignoreCase, std::chrono::nanosecond
       program_(std::make_shared<const RegexEngine::Program>(RegexEngine::Compile(RegexEngine::Parse(pattern), ignoreCase))) {}
 
 bool Regex::IsMatch(std::wstring_view text) const {
-    switch (RegexEngine::RunPikeVm(*program_, text, matchTimeLimit_)) {
+    const RegexEngine::Program& program = *program_;
+    RegexEngine::MatchOutcome outcome = program.positions ? RegexEngine::RunBitParallel(program, text, matchTimeLimit_)
+                                                          : RegexEngine::RunPikeVm(program, text, matchTimeLimit_);
+    switch (outcome) {
     case RegexEngine::MatchOutcome::Match: return true;
     case RegexEngine::MatchOutcome::NoMatch: return false;
     case RegexEngine::MatchOutcome::TimedOut: break;

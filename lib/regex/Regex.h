@@ -15,7 +15,12 @@
 //
 // Case is ignored, when asked, by the simple upper-case mapping of lib/Text.h with no
 // culture involved: a character matches when some member of the class (or the literal)
-// has the same upper-case mapping.
+// has the same upper-case mapping; a negated class takes the complement of that.
+//
+// The stages, one file each: Parse.cpp (text to the tree of Syntax.h), Compile.cpp (tree to
+// the program of Program.h), Positions.cpp (program to position automaton, for programs of
+// up to kMaxPositions consuming instructions), and the two matchers of Matchers.h,
+// BitParallel.cpp (with the automaton) and PikeVm.cpp (any program).
 #pragma once
 
 #include "lib/Errors.h"

@@ -210,7 +210,8 @@ TEST(GlobErrors, PassOutOfTheConstructorUnchanged) {
 
 TEST(GlobErrors, TimeOutLeavesTheGlobUsable) {
     Glob glob = GlobTestAccess::WithTimeLimit(L"*a*b", true, std::chrono::nanoseconds(1));
-    std::wstring longEntry(32000, L'a');
+    // Far more steps than the matcher takes between two readings of the clock.
+    std::wstring longEntry(1'000'000, L'a');
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             (void)glob.IsMatch(longEntry);

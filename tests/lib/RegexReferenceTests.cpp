@@ -4,6 +4,7 @@
 // its capital, Kelvin sign, the sigmas, Deseret letters as surrogate pairs) and lone
 // surrogates are in every alphabet.
 #include "lib/Glob.h"
+#include "lib/regex/Matchers.h"
 #include "lib/regex/Regex.h"
 #include "tests/lib/ReferenceMatcher.h"
 
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -185,14 +187,27 @@ private:
 };
 
 struct Tally {
+    int patterns = 0;
     int compared = 0;
     int matched = 0;
     int refused = 0;
+    std::map<std::size_t, int> byWords; // bit-parallel runs by the words of a thread set
 };
 
+// The same expression as an alternative beside one that never matches (no generated text
+// holds an 'x'), whose states come first: the expression's own states then lie in the
+// later words of a wide thread set.
+std::wstring Widened(const std::wstring& pattern, std::size_t padding) {
+    return L"(?:" + pattern + L"|" + std::wstring(padding, L'x') + L")";
+}
+
 // Compares the engine with the reference on one pattern and a batch of texts, half of them
-// made from the pattern's source (the glob, or the expression itself).
+// made from the pattern's source (the glob, or the expression itself): through Regex, and
+// through each matcher directly.
 void Check(const std::wstring& pattern, std::wstring_view source, Generator& gen, Tally& tally, const std::string& origin) {
+    static constexpr std::size_t kPaddings[] = {70, 200, 450};
+    std::size_t padding = tally.patterns % 4 == 0 ? kPaddings[(tally.patterns / 4) % 3] : 0;
+    ++tally.patterns;
     for (bool ignoreCase : {false, true}) {
         std::optional<Regex> regex;
         try {
@@ -206,14 +221,40 @@ void Check(const std::wstring& pattern, std::wstring_view source, Generator& gen
             ++tally.refused;
             continue;
         }
+        RegexEngine::Program program = RegexEngine::Compile(RegexEngine::Parse(pattern), ignoreCase);
+        std::optional<RegexEngine::Program> wide;
+        if (padding != 0) wide = RegexEngine::Compile(RegexEngine::Parse(Widened(pattern, padding)), ignoreCase);
+        for (const RegexEngine::Program* p : {&program, wide ? &*wide : nullptr}) {
+            if (p != nullptr && p->positions) tally.byWords[p->positions->words] += 16;
+        }
         for (int i = 0; i < 16; ++i) {
             std::wstring text = i % 2 == 0 ? gen.Text(pattern) : gen.Instance(source);
+            ASSERT_EQ(text.find_first_of(L"xX"), std::wstring::npos);
             bool expected = *Quillet::Test::ReferenceMatch(pattern, text, ignoreCase);
-            ASSERT_EQ(regex->IsMatch(text), expected) << origin << " pattern " << Show(pattern) << " text " << Show(text)
-                                                      << (ignoreCase ? " ignoring case" : " minding case");
+            auto matches = [&](RegexEngine::MatchOutcome o) { return o == RegexEngine::MatchOutcome::Match; };
+            bool viaRegex = regex->IsMatch(text);
+            bool pikeVm = matches(RegexEngine::RunPikeVm(program, text, 5s));
+            bool bitParallel = program.positions ? matches(RegexEngine::RunBitParallel(program, text, 5s)) : expected;
+            bool widened = wide ? matches(RegexEngine::RunBitParallel(*wide, text, 5s)) : expected;
+            ASSERT_TRUE(viaRegex == expected && pikeVm == expected && bitParallel == expected && widened == expected)
+                << origin << " pattern " << Show(pattern) << " text " << Show(text)
+                << (ignoreCase ? " ignoring case" : " minding case") << ": expected " << expected << ", Regex " << viaRegex
+                << ", Pike VM " << pikeVm << ", bit-parallel " << bitParallel << ", widened by " << padding << " "
+                << widened;
             ++tally.compared;
             tally.matched += expected ? 1 : 0;
         }
+    }
+}
+
+// The generators must give both answers often, broken patterns too, and run the
+// bit-parallel matcher with every width of thread set.
+void ExpectVariety(const Tally& tally) {
+    EXPECT_GT(tally.matched, tally.compared / 20);
+    EXPECT_LT(tally.matched, tally.compared - tally.compared / 20);
+    EXPECT_GT(tally.refused, 40);
+    for (std::size_t words : {1u, 2u, 4u, 8u}) {
+        EXPECT_GT(tally.byWords.count(words) != 0 ? tally.byWords.at(words) : 0, 1000) << words << " words";
     }
 }
 
@@ -225,10 +266,7 @@ TEST(RegexAgainstReference, GeneratedGlobs) {
         Check(Glob::ToRegex(glob), glob, gen, tally, "glob " + Show(glob));
         if (HasFatalFailure()) return;
     }
-    // The generators must give both answers often, and broken patterns too.
-    EXPECT_GT(tally.matched, tally.compared / 20);
-    EXPECT_LT(tally.matched, tally.compared - tally.compared / 20);
-    EXPECT_GT(tally.refused, 40);
+    ExpectVariety(tally);
 }
 
 TEST(RegexAgainstReference, GeneratedExpressions) {
@@ -239,9 +277,7 @@ TEST(RegexAgainstReference, GeneratedExpressions) {
         Check(expression, expression, gen, tally, "expression");
         if (HasFatalFailure()) return;
     }
-    EXPECT_GT(tally.matched, tally.compared / 20);
-    EXPECT_LT(tally.matched, tally.compared - tally.compared / 20);
-    EXPECT_GT(tally.refused, 40);
+    ExpectVariety(tally);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "lib/regex/Regex.h"
 
 #include "lib/Glob.h"
-#include "lib/regex/PikeVm.h"
+#include "lib/regex/Matchers.h"
 #include "lib/regex/Program.h"
 #include "lib/regex/Syntax.h"
 #include "tests/support/Process.h"
@@ -196,7 +196,7 @@ TEST(RegexMatch, Table) {
 TEST(RegexMatch, ErrorsAreLibraryErrorsOfTheirOwnKind) {
     EXPECT_THROW((void)Compile(L"[z-a]"), Error);
     try {
-        (void)Regex(L"^(?:a|a)*b$", false, 1ns).IsMatch(std::wstring(20000, L'a'));
+        (void)Regex(L"^(?:a|a)*b$", false, 1ns).IsMatch(std::wstring(4 * RegexEngine::Deadline::kStepsBetweenReadings, L'a'));
         ADD_FAILURE() << "no time-out";
     } catch (const RegexPatternError&) {
         ADD_FAILURE() << "wrong kind";
@@ -206,9 +206,11 @@ TEST(RegexMatch, ErrorsAreLibraryErrorsOfTheirOwnKind) {
 }
 
 // Steps of one run over the text, counted by the matcher itself.
-std::uint64_t Steps(const RegexEngine::Program& program, std::wstring_view text) {
+std::uint64_t Steps(const RegexEngine::Program& program, std::wstring_view text, bool bitParallel) {
     RegexEngine::MatchCounters counters;
-    EXPECT_EQ(RegexEngine::RunPikeVm(program, text, 5s, &counters), RegexEngine::MatchOutcome::NoMatch);
+    RegexEngine::MatchOutcome outcome = bitParallel ? RegexEngine::RunBitParallel(program, text, 5s, &counters)
+                                                    : RegexEngine::RunPikeVm(program, text, 5s, &counters);
+    EXPECT_EQ(outcome, RegexEngine::MatchOutcome::NoMatch);
     return counters.steps;
 }
 
@@ -230,24 +232,71 @@ TEST(RegexLinearTime, StepsGrowInProportionToTheText) {
     for (const Case& c : cases) {
         for (bool ignoreCase : {false, true}) {
             RegexEngine::Program program = RegexEngine::Compile(RegexEngine::Parse(Glob::ToRegex(c.glob)), ignoreCase);
+            ASSERT_TRUE(program.positions.has_value());
             std::wstring text;
             while (text.size() < 16000) text += c.unit;
-            std::uint64_t steps = Steps(program, text);
-            std::uint64_t doubled = Steps(program, text + text);
-            SCOPED_TRACE(Utf8(c.glob));
-            EXPECT_NEAR(static_cast<double>(doubled) / static_cast<double>(steps), 2.0, 0.01);
-            EXPECT_LE(doubled, 2 * (2 * text.size() + 1) * program.insts.size());
+            for (bool bitParallel : {false, true}) {
+                SCOPED_TRACE(Utf8(c.glob) + (bitParallel ? " bit-parallel" : " Pike VM"));
+                std::uint64_t steps = Steps(program, text, bitParallel);
+                std::uint64_t doubled = Steps(program, text + text, bitParallel);
+                EXPECT_NEAR(static_cast<double>(doubled) / static_cast<double>(steps), 2.0, 0.01);
+                EXPECT_LE(doubled, 2 * (2 * text.size() + 1) * program.insts.size());
+            }
         }
     }
 }
 
+// The widths of thread set that the bit-parallel matcher uses, and past them the Pike VM.
+TEST(RegexMatch, LongPatterns) {
+    std::wstring studio = LR"(C:\Program Files\Microsoft Visual Studio\2022\Community\**\*{bin,lib}*)";
+    struct Case {
+        std::wstring glob;
+        std::size_t words; // 0: no position automaton
+    };
+    const Case cases[] = {
+        {studio, 2},
+        {studio + std::wstring(100, L'?'), 4},
+        {studio + std::wstring(300, L'?'), 8},
+        {studio + std::wstring(RegexEngine::kMaxPositions, L'?'), 0},
+    };
+    for (const Case& c : cases) {
+        RegexEngine::Program program = RegexEngine::Compile(RegexEngine::Parse(Glob::ToRegex(c.glob)), true);
+        EXPECT_EQ(program.positions ? program.positions->words : 0, c.words);
+        std::wstring tail = c.glob.substr(studio.size()); // '?'s
+        std::wstring prefix = LR"(c:\program files\microsoft visual studio\2022\community\vc\)";
+        Glob glob(c.glob, true);
+        EXPECT_TRUE(glob.IsMatch(prefix + L"binaries" + std::wstring(tail.size(), L'-'))) << c.words;
+        EXPECT_FALSE(glob.IsMatch(prefix + L"bxn" + std::wstring(tail.size(), L'-'))) << c.words;
+        EXPECT_FALSE(glob.IsMatch(prefix + L"bin\\" + std::wstring(tail.size(), L'-'))) << c.words;
+        EXPECT_FALSE(glob.IsMatch(std::wstring(32000, L'C'))) << c.words;
+    }
+}
+
 TEST(RegexTimeLimit, StopsOneCallAndKeepsTheExpression) {
-    Regex slow(Glob::ToRegex(L"*a*a*a*a*a*a*a*b"), true, 1ns);
-    std::wstring text(32000, L'a');
-    EXPECT_THROW((void)slow.IsMatch(text), RegexTimeoutError);
-    EXPECT_THROW((void)slow.IsMatch(text), RegexTimeoutError);
-    EXPECT_TRUE(slow.IsMatch(L"aaaaaaab"));
-    EXPECT_FALSE(Regex(slow.Pattern(), true, 5s).IsMatch(text));
+    // One pattern for each matcher, with a short text that matches and one that does not.
+    struct Case {
+        std::wstring glob;
+        std::wstring matching;
+        std::wstring failing;
+    };
+    const Case cases[] = {
+        {L"*a*a*a*a*a*a*a*b", L"aaaaaaab", L"aaaaaab"},
+        {L"*a*a*a*a*a*a*a*b" + std::wstring(RegexEngine::kMaxPositions, L'?'),
+         L"aaaaaaab" + std::wstring(RegexEngine::kMaxPositions, L'x'), L"aaaaaaab"},
+    };
+    std::wstring text(4 * RegexEngine::Deadline::kStepsBetweenReadings, L'a');
+    for (const Case& c : cases) {
+        std::wstring pattern = Glob::ToRegex(c.glob);
+        bool bitParallel = RegexEngine::Compile(RegexEngine::Parse(pattern), true).positions.has_value();
+        EXPECT_EQ(bitParallel, &c == &cases[0]);
+        Regex slow(pattern, true, 1ns);
+        EXPECT_THROW((void)slow.IsMatch(text), RegexTimeoutError);
+        EXPECT_THROW((void)slow.IsMatch(text), RegexTimeoutError);
+        // Short texts finish before the clock is first read.
+        EXPECT_TRUE(slow.IsMatch(c.matching));
+        EXPECT_FALSE(slow.IsMatch(c.failing));
+        EXPECT_FALSE(Regex(pattern, true, 5s).IsMatch(text));
+    }
 }
 
 } // namespace
