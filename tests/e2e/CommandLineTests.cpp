@@ -12,7 +12,6 @@
 namespace {
 
 using namespace Quillet::Test;
-using Args = std::vector<std::wstring>;
 
 const std::string kAccess = "Changing the system PATH requires administrator rights. Run quillet from an elevated "
                             "terminal, or use '--user' to change your own PATH.";

@@ -11,14 +11,12 @@
 namespace {
 
 using namespace Quillet::Test;
-using Args = std::vector<std::wstring>;
 
 class ListAddHasTest : public ::testing::Test {
 protected:
     SavedPaths saved_;
 };
 
-StoredValue ExpandString(const std::wstring& text) { return {REG_EXPAND_SZ, text + L'\0'}; }
 
 TEST_F(ListAddHasTest, ListPrintsEntriesAsStored) {
     SetUserPath(L"C:\\a;%USERPROFILE%\\bin;; \t C:\\Program Files\\b ;C:\\a", REG_SZ);

@@ -12,32 +12,14 @@
 namespace {
 
 using namespace Quillet::Test;
-using Args = std::vector<std::wstring>;
 
 class MoveTest : public ::testing::Test {
 protected:
     SavedPaths saved_;
 };
 
-StoredValue ExpandString(const std::wstring& text) { return {REG_EXPAND_SZ, text + L'\0'}; }
-StoredValue PlainString(const std::wstring& text) { return {REG_SZ, text + L'\0'}; }
 
-struct Case {
-    Args args;
-    Outcome outcome;
-    std::optional<std::wstring> written; // none: left exactly as stored
-};
-
-void RunCases(const std::wstring& stored, std::span<const Case> cases, const RunOptions& options = {}) {
-    for (const Case& c : cases) {
-        SetUserPath(stored, REG_SZ);
-        Args args = c.args;
-        args.push_back(L"--user");
-        EXPECT_EQ(RunQuillet(args, options), c.outcome) << Describe(args);
-        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), c.written ? ExpandString(*c.written) : PlainString(stored))
-            << Describe(args);
-    }
-}
+using Case = RewriteCase;
 
 TEST_F(MoveTest, EveryDestinationMovesAllCopiesAsOneBlock) {
     const Case cases[] = {
@@ -61,7 +43,7 @@ TEST_F(MoveTest, EveryDestinationMovesAllCopiesAsOneBlock) {
         {{L"move", L"c:\\b\\", L"--bottom"}, Printed({"Moved C:\\B to the bottom."}, 0),
          L"C:\\A;c:\\a\\;C:\\C;C:\\B"},
     };
-    RunCases(L"C:\\A;C:\\B;c:\\a\\;C:\\C", cases);
+    RunRewriteCases(L"C:\\A;C:\\B;c:\\a\\;C:\\C", cases);
 }
 
 TEST_F(MoveTest, AMoveThatLeavesTheOrderChangesNothing) {
@@ -76,7 +58,7 @@ TEST_F(MoveTest, AMoveThatLeavesTheOrderChangesNothing) {
         {{L"move", L"C:\\B", L"--to", L"C:\\C"}, there("C:\\B"), std::nullopt},
         {{L"move", L"C:\\B", L"--to", L"C:\\A", L"--after"}, there("C:\\B"), std::nullopt},
     };
-    RunCases(L"C:\\A;C:\\B;C:\\C", cases);
+    RunRewriteCases(L"C:\\A;C:\\B;C:\\C", cases);
 
     // Two copies side by side at the bottom stay where they are.
     const Case copies[] = {
@@ -84,7 +66,7 @@ TEST_F(MoveTest, AMoveThatLeavesTheOrderChangesNothing) {
         {{L"move", L"C:\\B", L"--down"}, there("C:\\B"), std::nullopt},
         {{L"move", L"C:\\B", L"--to", L"C:\\A", L"--after"}, there("C:\\B"), std::nullopt},
     };
-    RunCases(L"C:\\A;C:\\B;c:\\b", copies);
+    RunRewriteCases(L"C:\\A;C:\\B;c:\\b", copies);
 }
 
 TEST_F(MoveTest, Refusals) {
@@ -109,7 +91,7 @@ TEST_F(MoveTest, Refusals) {
         {{L"move", L"C:\\A", L"--to=  \t"}, Printed({"'--to' cannot be empty."}, 1), std::nullopt},
         {{L"move", L"C:\\A", L"--to", L" ", L"--after"}, Printed({"'--to' cannot be empty."}, 1), std::nullopt},
     };
-    RunCases(L"C:\\A;C:\\B;C:\\b\\;c:\\a\\", cases, inWork);
+    RunRewriteCases(L"C:\\A;C:\\B;C:\\b\\;c:\\a\\", cases, inWork);
 }
 
 TEST_F(MoveTest, WithoutADestinationTheConsoleIsNeeded) {
@@ -121,8 +103,8 @@ TEST_F(MoveTest, WithoutADestinationTheConsoleIsNeeded) {
         {{L"move"}, refused, std::nullopt},
         {{L"move", L"c:\\b"}, refused, std::nullopt},
     };
-    RunCases(L"C:\\A;C:\\B", cases);
-    RunCases(L"C:\\A;C:\\B", cases, withInput);
+    RunRewriteCases(L"C:\\A;C:\\B", cases);
+    RunRewriteCases(L"C:\\A;C:\\B", cases, withInput);
 
     DeleteValue(HKEY_CURRENT_USER, kUserKey);
     for (const Args& args : {Args{L"move", L"--user"}, Args{L"move", L"C:\\A", L"--user"},

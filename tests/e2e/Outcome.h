@@ -6,7 +6,11 @@
 #include "tests/support/Process.h"
 #include "tests/support/Registry.h"
 
+#include <gtest/gtest.h>
+
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,32 @@ inline void PrintTo(const StoredValue& value, std::ostream* stream) {
         text += ']';
     }
     return text;
+}
+
+using Args = std::vector<std::wstring>;
+
+[[nodiscard]] inline StoredValue ExpandString(const std::wstring& text) { return {REG_EXPAND_SZ, text + L'\0'}; }
+[[nodiscard]] inline StoredValue PlainString(const std::wstring& text) { return {REG_SZ, text + L'\0'}; }
+
+// One run on a user PATH stored as REG_SZ: what it prints, and the value afterwards (none:
+// left exactly as it was, which the REG_SZ type makes visible).
+struct RewriteCase {
+    Args args;
+    Outcome outcome;
+    std::optional<std::wstring> written;
+};
+
+// Stores the value afresh before each case and runs it with --user.
+inline void RunRewriteCases(const std::wstring& stored, std::span<const RewriteCase> cases,
+                            const RunOptions& options = {}) {
+    for (const RewriteCase& c : cases) {
+        SetUserPath(stored, REG_SZ);
+        Args args = c.args;
+        args.push_back(L"--user");
+        EXPECT_EQ(RunQuillet(args, options), c.outcome) << Describe(args);
+        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), c.written ? ExpandString(*c.written) : PlainString(stored))
+            << Describe(args);
+    }
 }
 
 } // namespace Quillet::Test

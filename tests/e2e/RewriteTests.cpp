@@ -15,34 +15,14 @@
 namespace {
 
 using namespace Quillet::Test;
-using Args = std::vector<std::wstring>;
 
 class RewriteTest : public ::testing::Test {
 protected:
     SavedPaths saved_;
 };
 
-StoredValue ExpandString(const std::wstring& text) { return {REG_EXPAND_SZ, text + L'\0'}; }
-StoredValue PlainString(const std::wstring& text) { return {REG_SZ, text + L'\0'}; }
 
-// One run on a PATH stored as REG_SZ: what it prints, and the value afterwards (none: left
-// exactly as it was, which the REG_SZ type makes visible).
-struct Case {
-    Args args;
-    Outcome outcome;
-    std::optional<std::wstring> written;
-};
-
-void RunCases(const std::wstring& stored, std::span<const Case> cases, const RunOptions& options = {}) {
-    for (const Case& c : cases) {
-        SetUserPath(stored, REG_SZ);
-        Args args = c.args;
-        args.push_back(L"--user");
-        EXPECT_EQ(RunQuillet(args, options), c.outcome) << Describe(args);
-        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), c.written ? ExpandString(*c.written) : PlainString(stored))
-            << Describe(args);
-    }
-}
+using Case = RewriteCase;
 
 TEST_F(RewriteTest, EveryCommandOnAnEmptyPath) {
     const Args commands[] = {
@@ -93,7 +73,7 @@ TEST_F(RewriteTest, RemoveDeletesEveryEqualEntryAndNamesOnlyTheMissingValues) {
          Printed({"C:\\Missing is not in PATH.", "%QUILLET_X%\\z is not in PATH.", "C:\\Missing is not in PATH."}, 1),
          std::nullopt},
     };
-    RunCases(stored, cases, options);
+    RunRewriteCases(stored, cases, options);
 }
 
 TEST_F(RewriteTest, RemoveInteractiveNeedsAConsole) {
@@ -104,8 +84,8 @@ TEST_F(RewriteTest, RemoveInteractiveNeedsAConsole) {
         {{L"remove", L"--interactive"}, refused, std::nullopt},
         {{L"remove", L"-i"}, refused, std::nullopt},
     };
-    RunCases(L"C:\\a;C:\\b", cases);
-    RunCases(L"C:\\a;C:\\b", cases, withInput);
+    RunRewriteCases(L"C:\\a;C:\\b", cases);
+    RunRewriteCases(L"C:\\a;C:\\b", cases, withInput);
 }
 
 TEST_F(RewriteTest, PruneRemovesWhatItsTargetNames) {
@@ -141,15 +121,15 @@ TEST_F(RewriteTest, PruneRemovesWhatItsTargetNames) {
         {{L"prune", L"-t", L"missing"}, Printed({removedMissing, removedFile}, 0),
          full + L";" + empty + L"\\;%QUILLET_DIR%\\empty;" + onlyHidden + L";" + full},
     };
-    RunCases(stored, cases, options);
+    RunRewriteCases(stored, cases, options);
 
     const Case nothingStale[] = {
         {{L"prune"}, Printed({"No stale paths found."}, 1), std::nullopt},
         {{L"prune", L"-t", L"empty"}, Printed({"No stale paths found."}, 1), std::nullopt},
     };
-    RunCases(full + L";" + directory.Path() + L";" + onlyHidden, nothingStale);
+    RunRewriteCases(full + L";" + directory.Path() + L";" + onlyHidden, nothingStale);
     const Case onlyMissing[] = {{{L"prune", L"-t", L"empty"}, Printed({"No stale paths found."}, 1), std::nullopt}};
-    RunCases(missing + L";" + file, onlyMissing);
+    RunRewriteCases(missing + L";" + file, onlyMissing);
 }
 
 TEST_F(RewriteTest, PruneOfAnAllStalePathWritesAnEmptyValue) {
@@ -161,7 +141,7 @@ TEST_F(RewriteTest, PruneOfAnAllStalePathWritesAnEmptyValue) {
         {{L"prune"}, Printed({"Removed " + Utf8(missing), "Removed " + Utf8(empty), "Removed " + Utf8(missing)}, 0),
          L""},
     };
-    RunCases(missing + L";" + empty + L";" + missing, cases);
+    RunRewriteCases(missing + L";" + empty + L";" + missing, cases);
     EXPECT_EQ(RunQuillet({L"list", L"--user"}), Printed({"PATH is empty."}, 1));
 }
 
@@ -198,14 +178,14 @@ TEST_F(RewriteTest, DedupeKeepsOneSpellingPerDirectory) {
             {{L"dedupe", L"-d"}, Printed(wouldRemove, 0), std::nullopt},
             {{L"dedupe"}, Printed(removed, 0), e.kept},
         };
-        RunCases(e.stored, cases, options);
+        RunRewriteCases(e.stored, cases, options);
     }
 
     const Case none[] = {
         {{L"dedupe"}, Printed({"No duplicate paths found."}, 1), std::nullopt},
         {{L"dedupe", L"--dry"}, Printed({"No duplicate paths found."}, 1), std::nullopt},
     };
-    RunCases(L"C:\\a;D:\\b;%NOPE%\\a", none, options);
+    RunRewriteCases(L"C:\\a;D:\\b;%NOPE%\\a", none, options);
 }
 
 TEST_F(RewriteTest, SortByNameAndByLength) {
@@ -223,22 +203,22 @@ TEST_F(RewriteTest, SortByNameAndByLength) {
          L"D:\\apps;c:\\tools\\;C:\\Tools;%USERPROFILE%\\bin;C:\\Windows\\System32"},
         {{L"sort", L"--by=Length", L"-d"}, Printed(byLength, 0), std::nullopt},
     };
-    RunCases(stored, cases, options);
+    RunRewriteCases(stored, cases, options);
 
     const Case sortedByName[] = {
         {{L"sort"}, Printed({"PATH is already sorted by name."}, 1), std::nullopt},
         {{L"sort", L"--dry"}, Printed({"PATH is already sorted by name."}, 1), std::nullopt},
     };
-    RunCases(L"c:\\tools\\;C:\\Tools;%USERPROFILE%\\bin;C:\\Windows\\System32;D:\\apps", sortedByName, options);
-    RunCases(L"C:\\only", sortedByName);
+    RunRewriteCases(L"c:\\tools\\;C:\\Tools;%USERPROFILE%\\bin;C:\\Windows\\System32;D:\\apps", sortedByName, options);
+    RunRewriteCases(L"C:\\only", sortedByName);
     // Equal keys keep their order, so a PATH of copies is already sorted.
-    RunCases(L"C:\\b;c:\\B\\;C:\\B", sortedByName);
+    RunRewriteCases(L"C:\\b;c:\\B\\;C:\\B", sortedByName);
 
     const Case sortedByLength[] = {
         {{L"sort", L"--by", L"length"}, Printed({"PATH is already sorted by length."}, 1), std::nullopt},
         {{L"sort", L"--by", L"length", L"--dry"}, Printed({"PATH is already sorted by length."}, 1), std::nullopt},
     };
-    RunCases(L"D:\\b;C:\\aa;C:\\ab;C:\\b\\c", sortedByLength);
+    RunRewriteCases(L"D:\\b;C:\\aa;C:\\ab;C:\\b\\c", sortedByLength);
 }
 
 TEST_F(RewriteTest, DeniedWriteIsReportedAndChangesNothing) {

@@ -26,7 +26,6 @@ namespace {
 using namespace Quillet::Test;
 namespace PathVariable = Quillet::Lib::PathVariable;
 using Quillet::Lib::EntryList;
-using Args = std::vector<std::wstring>;
 
 constexpr int kValues = 200;
 
