@@ -13,7 +13,6 @@ using namespace Quillet::Test;
 
 const std::string kAccess = "Changing the system PATH requires administrator rights. Run quillet from an elevated "
                             "terminal, or use '--user' to change your own PATH.";
-const Outcome kNotImplemented = Printed({"Not implemented."}, 1);
 RunOptions Unelevated() {
     RunOptions options;
     options.unelevated = true;
