@@ -7,6 +7,7 @@
 #include "platform/Output.h"
 #include "platform/Windows.h"
 
+#include <atomic>
 #include <optional>
 
 namespace Quillet::Platform {
@@ -35,6 +36,24 @@ Modifiers ModifiersOf(DWORD state) noexcept {
     if ((state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0)
         bits |= static_cast<std::uint32_t>(Modifiers::Control);
     return static_cast<Modifiers>(bits);
+}
+
+// The cursor visibility to put back should the process be ended by Ctrl+C or Ctrl+Break while
+// a screen has the cursor hidden: -1 when no screen hid it. The console outlives the
+// process, so without this the user's shell would be left without a visible cursor.
+std::atomic<int> g_visibilityToRestore{-1};
+
+BOOL WINAPI RestoreCursorOnInterrupt(DWORD) {
+    const int visible = g_visibilityToRestore.load();
+    if (visible >= 0) {
+        CONSOLE_CURSOR_INFO info{};
+        HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+        if (::GetConsoleCursorInfo(out, &info)) {
+            info.bVisible = visible != 0 ? TRUE : FALSE;
+            ::SetConsoleCursorInfo(out, &info);
+        }
+    }
+    return FALSE; // the process still ends as it would have
 }
 
 class Win32Console final : public Console {
@@ -102,8 +121,17 @@ public:
         HANDLE out = Out();
         CONSOLE_CURSOR_INFO info{};
         if (!::GetConsoleCursorInfo(out, &info)) ThrowLastError();
+        const bool wasVisible = info.bVisible != FALSE;
         info.bVisible = visible ? TRUE : FALSE;
         if (!::SetConsoleCursorInfo(out, &info)) ThrowLastError();
+        if (!visible && g_visibilityToRestore.load() < 0) {
+            static const bool installed = ::SetConsoleCtrlHandler(RestoreCursorOnInterrupt, TRUE) != FALSE;
+            (void)installed;
+            g_visibilityToRestore = wasVisible ? 1 : 0;
+        } else if (visible || g_visibilityToRestore.load() == 0) {
+            // Shown again, or set back to the hidden state it had: nothing left to restore.
+            g_visibilityToRestore = -1;
+        }
     }
 
     void Write(std::wstring_view text) override { WriteOut(text); }

@@ -47,6 +47,15 @@ keys q
 code=$(exit_code)
 [ "$code" = 0 ] || fail "list --interactive ended with '$code'"
 
+echo "list --interactive: Ctrl+C ends it with the cursor visible again"
+start list --interactive --user
+wait_for 'PATH (Page 1/1):'
+[ "$(tmux -L "$socket" display -p -t "s$session" '#{cursor_flag}')" = 0 ] || fail "the pager shows the cursor"
+keys C-c
+code=$(exit_code)
+[ "$code" != none ] || fail "Ctrl+C did not end the pager"
+[ "$(tmux -L "$socket" display -p -t "s$session" '#{cursor_flag}')" = 1 ] || fail "the cursor stayed hidden after Ctrl+C"
+
 echo "remove --interactive: a ticked entry goes after Y"
 set_user_path 'C:\one;C:\two;C:\three'
 start remove --interactive --user
