@@ -42,13 +42,18 @@ bool FileExists(const std::wstring& path) noexcept {
 }
 
 std::wstring SystemMessage(std::uint32_t code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length =
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    // quillet speaks English whatever the user's language, so the system's wording is asked
+    // for in English first; a system without English texts gives its own.
     std::wstring message;
-    if (length != 0 && buffer != nullptr) message.assign(buffer, length);
-    if (buffer != nullptr) ::LocalFree(buffer);
+    for (const DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), DWORD{0}}) {
+        wchar_t* buffer = nullptr;
+        const DWORD length = ::FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+            language, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        if (length != 0 && buffer != nullptr) message.assign(buffer, length);
+        if (buffer != nullptr) ::LocalFree(buffer);
+        if (!message.empty()) break;
+    }
     while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
         message.pop_back();
     }
