@@ -15,6 +15,7 @@
 namespace {
 
 using namespace Quillet::Cli::CommandLine;
+using Quillet::Test::Describe;
 using Quillet::Test::Utf8;
 
 using Words = std::vector<std::wstring>;
@@ -82,15 +83,6 @@ Parsed RunParser(const RootCommand& root, const Words& words, std::map<std::wstr
     return {Parse(root, words, std::move(settings)), output};
 }
 
-std::string Describe(const Words& words) {
-    std::string text;
-    for (const std::wstring& word : words) {
-        text += '[';
-        text += Utf8(word);
-        text += ']';
-    }
-    return text;
-}
 
 TEST(ParserTest, BindsOptionsValuesAndArguments) {
     Fixture tree;

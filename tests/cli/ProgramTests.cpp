@@ -16,6 +16,7 @@ namespace {
 using namespace Quillet::Cli;
 using CommandLine::ParseResult;
 using Quillet::Lib::PathScope;
+using Quillet::Test::Describe;
 using Quillet::Test::Utf8;
 using Words = std::vector<std::wstring>;
 
@@ -34,15 +35,6 @@ struct Tree {
     }
 };
 
-std::string Describe(const Words& words) {
-    std::string text;
-    for (const std::wstring& word : words) {
-        text += '[';
-        text += Utf8(word);
-        text += ']';
-    }
-    return text;
-}
 
 Words TextList(ParseResult& parse, const wchar_t* name) {
     auto list = parse.GetTextList(name);

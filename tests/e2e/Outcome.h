@@ -51,15 +51,6 @@ inline void PrintTo(const StoredValue& value, std::ostream* stream) {
     return outcome;
 }
 
-[[nodiscard]] inline std::string Describe(const std::vector<std::wstring>& arguments) {
-    std::string text;
-    for (const std::wstring& argument : arguments) {
-        text += '[';
-        text += Utf8(argument);
-        text += ']';
-    }
-    return text;
-}
 
 using Args = std::vector<std::wstring>;
 

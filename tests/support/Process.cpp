@@ -166,6 +166,16 @@ RunResult RunProgram(const std::vector<std::wstring>& arguments, const RunOption
 
 std::string Utf8(const std::wstring& text) { return Lib::ToUtf8(text); }
 
+std::string Describe(const std::vector<std::wstring>& words) {
+    std::string text;
+    for (const std::wstring& word : words) {
+        text += '[';
+        text += Utf8(word);
+        text += ']';
+    }
+    return text;
+}
+
 std::wstring Wide(const std::string& utf8) {
     if (utf8.empty()) return {};
     int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);

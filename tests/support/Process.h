@@ -34,6 +34,9 @@ struct RunResult {
 [[nodiscard]] std::string Utf8(const std::wstring& text);
 [[nodiscard]] std::wstring Wide(const std::string& utf8);
 
+// The words of a command line, each in brackets, for failure messages.
+[[nodiscard]] std::string Describe(const std::vector<std::wstring>& words);
+
 // A fresh directory under the temporary directory, removed with all it holds at the end.
 class TemporaryDirectory {
 public:
