@@ -24,4 +24,18 @@ std::wstring ExpandEnvironmentFully(const std::wstring& text) {
     }
 }
 
+std::optional<std::wstring> FullPathOf(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return std::nullopt;
+        // Too small: length is the size needed, its NUL included.
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
+}
+
 } // namespace Quillet::Platform

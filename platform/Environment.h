@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Quillet::Platform {
@@ -13,5 +14,10 @@ namespace Quillet::Platform {
 // The whole expansion, growing the result until it fits; an empty text stays empty without a
 // call. Raises Lib::SystemError with the last error when Windows fails.
 [[nodiscard]] std::wstring ExpandEnvironmentFully(const std::wstring& text);
+
+// GetFullPathNameW of path against the process's current directory, growing the result
+// until it fits (the current directory may change between two calls); none when Windows
+// cannot resolve it, with the thread's last error left as Windows set it.
+[[nodiscard]] std::optional<std::wstring> FullPathOf(const std::wstring& path);
 
 } // namespace Quillet::Platform

@@ -27,19 +27,9 @@ std::optional<std::wstring> Expand(const std::wstring& entry) {
 // when Windows cannot resolve it (an empty text among others).
 std::optional<std::wstring> FullPath(const std::wstring& path) {
     if (path.empty()) return std::nullopt;
-    std::wstring full;
-    DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    for (;;) {
-        if (needed == 0) return std::nullopt;
-        full.resize(needed);
-        DWORD written = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-        if (written == 0) return std::nullopt;
-        if (written < needed) {
-            full.resize(written);
-            break;
-        }
-        needed = written; // grew in between: ask again with the new size
-    }
+    std::optional<std::wstring> resolved = Platform::FullPathOf(path);
+    if (!resolved) return std::nullopt;
+    std::wstring full = std::move(*resolved);
     // Room for the "\*" of a listing.
     if (full.size() + 2 >= MAX_PATH && !full.starts_with(L"\\\\?\\") && !full.starts_with(L"\\\\.\\")) {
         if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1])) {

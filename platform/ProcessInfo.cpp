@@ -2,6 +2,7 @@
 #include "platform/ProcessInfo.h"
 
 #include "lib/Errors.h"
+#include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/ScopedHandle.h"
 #include "platform/Windows.h"
@@ -85,21 +86,12 @@ bool QueryProcessElevation() {
 }
 
 std::wstring GetFullPath(const std::wstring& path) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) {
-            throw Lib::InvalidOperationError(L"Could not resolve the full path of '" + path +
-                                             L"': " + SystemMessage(::GetLastError()));
-        }
-        // Too small: length is the size needed, its NUL included. Grow and retry, since the
-        // current directory may change in between.
-        if (length < full.size()) {
-            full.resize(length);
-            return full;
-        }
-        full.resize(length);
+    std::optional<std::wstring> full = FullPathOf(path);
+    if (!full) {
+        throw Lib::InvalidOperationError(L"Could not resolve the full path of '" + path +
+                                         L"': " + SystemMessage(::GetLastError()));
     }
+    return std::move(*full);
 }
 
 } // namespace Quillet::Platform
