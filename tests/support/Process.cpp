@@ -134,23 +134,32 @@ RunResult RunProgram(const std::vector<std::wstring>& arguments, const RunOption
         PROCESS_INFORMATION pi{};
         std::wstring environment = EnvironmentBlock(options);
         const wchar_t* cwd = options.currentDirectory.empty() ? nullptr : options.currentDirectory.c_str();
+        // Under load Wine now and then fails a process start with ERROR_INTERNAL_ERROR; a
+        // start that fails so is tried again, any other failure is the test's.
         BOOL started = FALSE;
-        if (options.unelevated) {
-            ScopedKernelHandle token;
-            if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put()))
-                throw std::runtime_error("OpenProcessToken failed");
-            TOKEN_LINKED_TOKEN linked{};
-            DWORD size = 0;
-            if (!::GetTokenInformation(token.get(), TokenLinkedToken, &linked, sizeof linked, &size))
-                throw std::runtime_error("no linked token");
-            ScopedKernelHandle linkedToken(linked.LinkedToken);
-            started = ::CreateProcessAsUserW(linkedToken.get(), program.c_str(), commandLine.data(), nullptr, nullptr,
-                                             TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
-        } else {
-            started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                       CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
+        DWORD error = 0;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (options.unelevated) {
+                ScopedKernelHandle token;
+                if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put()))
+                    throw std::runtime_error("OpenProcessToken failed");
+                TOKEN_LINKED_TOKEN linked{};
+                DWORD size = 0;
+                if (!::GetTokenInformation(token.get(), TokenLinkedToken, &linked, sizeof linked, &size))
+                    throw std::runtime_error("no linked token");
+                ScopedKernelHandle linkedToken(linked.LinkedToken);
+                started = ::CreateProcessAsUserW(linkedToken.get(), program.c_str(), commandLine.data(), nullptr, nullptr,
+                                                 TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
+                error = ::GetLastError();
+            } else {
+                started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                           CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
+                error = ::GetLastError();
+            }
+            if (started || error != ERROR_INTERNAL_ERROR) break;
+            ::Sleep(100);
         }
-        if (!started) throw std::runtime_error("cannot start the program, error " + std::to_string(::GetLastError()));
+        if (!started) throw std::runtime_error("cannot start the program, error " + std::to_string(error));
         ScopedKernelHandle process(pi.hProcess);
         ScopedKernelHandle thread(pi.hThread);
         ::WaitForSingleObject(process.get(), INFINITE);
