@@ -3,7 +3,7 @@
 #include "cli/AddPathCommandAction.h"
 
 #include "cli/CommandLine/ParseResult.h"
-#include "cli/Messages.h"
+#include "cli/PathUpdate.h"
 #include "cli/Program.h"
 #include "lib/PathVariable.h"
 
@@ -12,17 +12,16 @@ namespace Quillet::Cli {
 int AddPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const std::wstring path = Program::NormalizePathArgument(parse.GetText(L"path").value_or(L""));
 
-    const Lib::PathScope scope = Program::GetScope(parse);
-    Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
-    if (Lib::PathVariable::Contains(entries, path)) {
-        WriteLine(path + L" is already in PATH.");
-        return 1;
-    }
-    entries.push_back(path);
-    Lib::PathVariable::Write(scope, entries);
-    Lib::PathVariable::BroadcastChange();
-    WriteLine(L"Added " + path);
-    return 0;
+    return UpdatePath(Program::GetScope(parse), [&](const Lib::EntryList& entries) {
+        if (Lib::PathVariable::Contains(entries, path)) return NoChange(path + L" is already in PATH.", 1);
+        PathChange change;
+        change.entries.emplace().reserve(entries.size() + 1);
+        change.entries->assign(entries.begin(), entries.end());
+        change.entries->push_back(path);
+        change.report = L"Added " + path + L"\r\n";
+        change.exitCode = 0;
+        return change;
+    });
 }
 
 } // namespace Quillet::Cli

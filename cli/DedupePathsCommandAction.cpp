@@ -3,10 +3,9 @@
 #include "cli/DedupePathsCommandAction.h"
 
 #include "cli/CommandLine/ParseResult.h"
-#include "cli/Messages.h"
+#include "cli/PathUpdate.h"
 #include "cli/Program.h"
 #include "lib/PathVariable.h"
-#include "platform/Output.h"
 
 #include <string_view>
 #include <vector>
@@ -14,30 +13,19 @@
 namespace Quillet::Cli {
 
 int DedupePathsCommandAction::Invoke(CommandLine::ParseResult& parse) {
-    const Lib::PathScope scope = Program::GetScope(parse);
-    const Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
-    if (entries.empty()) {
-        WriteLine(L"PATH is empty.");
-        return 1;
-    }
-
-    std::vector<std::wstring> removed;
-    const Lib::EntryList kept = Lib::PathVariable::Dedupe(entries, removed);
-    if (removed.empty()) {
-        WriteLine(L"No duplicate paths found.");
-        return 1;
-    }
-
     const bool dry = parse.GetBoolean(L"--dry");
-    if (!dry) {
-        Lib::PathVariable::Write(scope, kept);
-        Lib::PathVariable::BroadcastChange();
-    }
-    const std::wstring_view verb = dry ? L"Would remove " : L"Removed ";
-    std::wstring report;
-    for (const std::wstring& entry : removed) report.append(verb).append(entry).append(L"\r\n");
-    Platform::WriteOut(report);
-    return 0;
+    return UpdatePath(Program::GetScope(parse), [&](const Lib::EntryList& entries) {
+        if (entries.empty()) return NoChange(L"PATH is empty.", 1);
+        std::vector<std::wstring> removed;
+        PathChange change;
+        change.entries = Lib::PathVariable::Dedupe(entries, removed);
+        if (removed.empty()) return NoChange(L"No duplicate paths found.", 1);
+        if (dry) change.entries.reset();
+        const std::wstring_view verb = dry ? L"Would remove " : L"Removed ";
+        for (const std::wstring& entry : removed) change.report.append(verb).append(entry).append(L"\r\n");
+        change.exitCode = 0;
+        return change;
+    });
 }
 
 } // namespace Quillet::Cli

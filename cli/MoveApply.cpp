@@ -8,21 +8,33 @@
 
 namespace Quillet::Cli {
 
-int MovePathCommandAction::ApplyMove(Platform::Console& console, Lib::PathScope scope,
-                                     std::span<const std::wstring> before, std::span<const std::wstring> after,
-                                     const std::wstring& moved, std::wstring_view where) {
+PathChange MovePathCommandAction::PlanMove(std::span<const std::wstring> before, Lib::EntryList after,
+                                           const std::wstring& moved, std::wstring_view where) {
     // Exact texts, position by position: two copies that changed places leave PATH as it
     // was, while entries that differ only in case and changed places make a new value.
     if (std::equal(before.begin(), before.end(), after.begin(), after.end())) {
-        console.Write(moved + L" is already there, so PATH is unchanged.\r\n");
-        return 1;
+        return NoChange(moved + L" is already there, so PATH is unchanged.", 1);
     }
-    Lib::PathVariable::Write(scope, after);
-    Lib::PathVariable::BroadcastChange();
-    std::wstring message = L"Moved " + moved;
-    message.append(L" ").append(where).append(L".\r\n");
-    console.Write(message);
-    return 0;
+    PathChange change;
+    change.entries = std::move(after);
+    change.report.append(L"Moved ").append(moved).append(L" ").append(where).append(L".\r\n");
+    change.exitCode = 0;
+    return change;
+}
+
+int MovePathCommandAction::ApplyMove(Platform::Console& console, Lib::PathScope scope, const Lib::StoredPath& stored,
+                                     std::span<const std::wstring> before, Lib::EntryList after,
+                                     const std::wstring& moved, std::wstring_view where) {
+    const PathChange change = PlanMove(before, std::move(after), moved, where);
+    if (change.entries) {
+        if (!Lib::PathVariable::WriteIfUnchanged(scope, stored, *change.entries)) {
+            console.Write(kChangedWhileOpen);
+            return 1;
+        }
+        Lib::PathVariable::BroadcastChange();
+    }
+    console.Write(change.report);
+    return change.exitCode;
 }
 
 int MovePathCommandAction::NothingMoved(Platform::Console& console) {

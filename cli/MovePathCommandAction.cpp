@@ -4,12 +4,13 @@
 #include "cli/MovePathCommandAction.h"
 
 #include "cli/CommandLine/ParseResult.h"
-#include "cli/Messages.h"
+#include "cli/PathUpdate.h"
 #include "cli/Program.h"
 #include "lib/BufferPool.h"
 #include "lib/PathVariable.h"
 #include "lib/Text.h"
 #include "platform/Console.h"
+#include "platform/Output.h"
 
 namespace Quillet::Cli {
 
@@ -25,82 +26,90 @@ void MovePathCommandAction::SelectSameEntries(std::span<const std::wstring> entr
     for (std::size_t i = 0; i < entries.size(); ++i) selection[i] = Lib::PathVariable::PathsEqual(entries[i], entry);
 }
 
+namespace {
+
+// The entry to move in the list as read: its index, or the outcome that ends the command. The
+// path argument is normalized here, after the empty test, so that an empty PATH is reported
+// first whatever the argument.
+std::optional<PathChange> FindMoved(const Lib::EntryList& entries, const std::optional<std::wstring>& argument,
+                                    std::wstring& path, std::int32_t& movedIndex) {
+    if (entries.empty()) return NoChange(L"PATH is empty.", 1);
+    movedIndex = 0;
+    if (!argument) return std::nullopt;
+    path = Program::NormalizePathArgument(*argument);
+    movedIndex = MovePathCommandAction::IndexOfEntry(entries, path);
+    if (movedIndex < 0) return NoChange(path + L" is not in PATH.", 1);
+    return std::nullopt;
+}
+
+} // namespace
+
 int MovePathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const Lib::PathScope scope = Program::GetScope(parse);
-    const Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
-    const std::size_t n = entries.size();
-    if (n == 0) {
-        WriteLine(L"PATH is empty.");
-        return 1;
-    }
-
     // Found before any option is looked at, so that a path not in PATH is reported the same
     // way with or without a console.
     const std::optional<std::wstring> argument = parse.GetText(L"path");
-    std::wstring path;
-    std::int32_t movedIndex = 0;
-    if (argument) {
-        path = Program::NormalizePathArgument(*argument);
-        movedIndex = IndexOfEntry(entries, path);
-        if (movedIndex < 0) {
-            WriteLine(path + L" is not in PATH.");
-            return 1;
-        }
-    }
-
     const std::optional<std::wstring> to = parse.GetText(L"--to");
     const bool up = parse.GetBoolean(L"--up");
     const bool down = parse.GetBoolean(L"--down");
     const bool top = parse.GetBoolean(L"--top");
     const bool bottom = parse.GetBoolean(L"--bottom");
+    const bool placeAfter = parse.GetBoolean(L"--after");
+
+    std::wstring path;
+    std::int32_t movedIndex = 0;
     if (!to && !up && !down && !top && !bottom) {
-        return MoveInteractively(Platform::SystemConsole(), scope, entries, movedIndex, argument.has_value());
-    }
-    // A blank target names no directory and cannot be made absolute. It is still a
-    // destination, so it never opens the picker; it is refused like a target not found,
-    // after the path itself was found.
-    if (to && Lib::IsBlank(*to)) {
-        WriteLine(L"'--to' cannot be empty.");
-        return 1;
+        // The picker stores its move only if PATH is still the value it shows.
+        const Lib::StoredPath stored = Lib::PathVariable::ReadStored(scope);
+        const Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::TextOf(stored));
+        if (const std::optional<PathChange> ended = FindMoved(entries, argument, path, movedIndex)) {
+            Platform::WriteOut(ended->report);
+            return ended->exitCode;
+        }
+        return MoveInteractively(Platform::SystemConsole(), scope, stored, entries, movedIndex, argument.has_value());
     }
 
-    // Every flag is written before any is read, so the buffer needs no clearing.
-    const Lib::PoolLease<bool> buffer = Lib::Rent<bool>(n);
-    const std::span<bool> selection = buffer.First(n);
-    const std::wstring& moved = entries[static_cast<std::size_t>(movedIndex)];
-    SelectSameEntries(entries, moved, selection);
+    return UpdatePath(scope, [&](const Lib::EntryList& entries) {
+        if (std::optional<PathChange> ended = FindMoved(entries, argument, path, movedIndex)) return std::move(*ended);
+        // A blank target names no directory and cannot be made absolute. It is still a
+        // destination, so it never opens the picker; it is refused like a target not found,
+        // after the path itself was found.
+        if (to && Lib::IsBlank(*to)) return NoChange(L"'--to' cannot be empty.", 1);
 
-    Lib::EntryList after;
-    std::wstring where;
-    if (to) {
-        const std::wstring target = Program::NormalizePathArgument(*to);
-        const std::int32_t targetIndex = IndexOfEntry(entries, target);
-        if (targetIndex < 0) {
-            WriteLine(target + L" is not in PATH.");
-            return 1;
+        // Every flag is written before any is read, so the buffer needs no clearing.
+        const std::size_t n = entries.size();
+        const Lib::PoolLease<bool> buffer = Lib::Rent<bool>(n);
+        const std::span<bool> selection = buffer.First(n);
+        const std::wstring& moved = entries[static_cast<std::size_t>(movedIndex)];
+        SelectSameEntries(entries, moved, selection);
+
+        Lib::EntryList after;
+        std::wstring where;
+        if (to) {
+            const std::wstring target = Program::NormalizePathArgument(*to);
+            const std::int32_t targetIndex = IndexOfEntry(entries, target);
+            if (targetIndex < 0) return NoChange(target + L" is not in PATH.", 1);
+            if (selection[static_cast<std::size_t>(targetIndex)]) {
+                return NoChange(path + L" and " + target + L" are the same directory.", 1);
+            }
+            const auto placement = placeAfter ? Lib::MovePlacement::After : Lib::MovePlacement::Before;
+            after = Lib::PathVariable::MoveNextTo(entries, selection, targetIndex, placement);
+            where = (placeAfter ? L"after " : L"before ") + entries[static_cast<std::size_t>(targetIndex)];
+        } else if (up) {
+            after = Lib::PathVariable::MoveUp(entries, selection);
+            where = L"up";
+        } else if (down) {
+            after = Lib::PathVariable::MoveDown(entries, selection);
+            where = L"down";
+        } else if (top) {
+            after = Lib::PathVariable::MoveToTop(entries, selection);
+            where = L"to the top";
+        } else {
+            after = Lib::PathVariable::MoveToBottom(entries, selection);
+            where = L"to the bottom";
         }
-        if (selection[static_cast<std::size_t>(targetIndex)]) {
-            WriteLine(path + L" and " + target + L" are the same directory.");
-            return 1;
-        }
-        const bool placeAfter = parse.GetBoolean(L"--after");
-        const auto placement = placeAfter ? Lib::MovePlacement::After : Lib::MovePlacement::Before;
-        after = Lib::PathVariable::MoveNextTo(entries, selection, targetIndex, placement);
-        where = (placeAfter ? L"after " : L"before ") + entries[static_cast<std::size_t>(targetIndex)];
-    } else if (up) {
-        after = Lib::PathVariable::MoveUp(entries, selection);
-        where = L"up";
-    } else if (down) {
-        after = Lib::PathVariable::MoveDown(entries, selection);
-        where = L"down";
-    } else if (top) {
-        after = Lib::PathVariable::MoveToTop(entries, selection);
-        where = L"to the top";
-    } else {
-        after = Lib::PathVariable::MoveToBottom(entries, selection);
-        where = L"to the bottom";
-    }
-    return ApplyMove(Platform::SystemConsole(), scope, entries, after, moved, where);
+        return PlanMove(entries, std::move(after), moved, where);
+    });
 }
 
 } // namespace Quillet::Cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/CommandLine/CommandAction.h"
+#include "cli/PathUpdate.h"
 #include "lib/Enums.h"
 
 #include <cstdint>
@@ -23,9 +24,14 @@ class MovePathCommandAction final : public CommandLine::CommandAction {
 public:
     [[nodiscard]] int Invoke(CommandLine::ParseResult& parse) override;
 
-    // Writes and reports a changed order (0), or reports that nothing changed (1).
-    [[nodiscard]] static int ApplyMove(Platform::Console& console, Lib::PathScope scope,
-                                       std::span<const std::wstring> before, std::span<const std::wstring> after,
+    // The outcome of a move worked out on the list as read: the new order to store and what
+    // to say once it is stored (0), or that nothing changed (1).
+    [[nodiscard]] static PathChange PlanMove(std::span<const std::wstring> before, Lib::EntryList after,
+                                             const std::wstring& moved, std::wstring_view where);
+    // The picker's ending: stores and reports a changed order (0) if PATH is still stored, the
+    // value the picker showed, or reports that nothing changed (1).
+    [[nodiscard]] static int ApplyMove(Platform::Console& console, Lib::PathScope scope, const Lib::StoredPath& stored,
+                                       std::span<const std::wstring> before, Lib::EntryList after,
                                        const std::wstring& moved, std::wstring_view where);
     // Clears the console and reports a cancel; always 1.
     [[nodiscard]] static int NothingMoved(Platform::Console& console);
@@ -36,9 +42,10 @@ public:
                                   std::span<bool> selection);
 
     // The picker: step 1 chooses the entry (skipped when a path was given), step 2 where it goes.
+    // entries are those of stored, the value as read.
     [[nodiscard]] static int MoveInteractively(Platform::Console& console, Lib::PathScope scope,
-                                               std::span<const std::wstring> entries, std::int32_t movedIndex,
-                                               bool pathGiven);
+                                               const Lib::StoredPath& stored, std::span<const std::wstring> entries,
+                                               std::int32_t movedIndex, bool pathGiven);
 
     // Which key ended a list step of the picker.
     enum class PickEnd { Enter, Escape, Top, Bottom };

@@ -34,8 +34,8 @@ private:
 } // namespace
 
 int MovePathCommandAction::MoveInteractively(Platform::Console& console, Lib::PathScope scope,
-                                             std::span<const std::wstring> entries, std::int32_t movedIndex,
-                                             bool pathGiven) {
+                                             const Lib::StoredPath& stored, std::span<const std::wstring> entries,
+                                             std::int32_t movedIndex, bool pathGiven) {
     if (console.IsInputRedirected() || console.IsOutputRedirected()) {
         console.Write(L"Interactive mode needs a console. Use --up, --down, --top, --bottom or --to instead.\r\n");
         return 1;
@@ -86,7 +86,7 @@ int MovePathCommandAction::MoveInteractively(Platform::Console& console, Lib::Pa
                 where += targetEntry;
                 after = Lib::PathVariable::MoveNextTo(entries, selection, target, *placement);
             }
-            return ApplyMove(console, scope, entries, after, moved, where);
+            return ApplyMove(console, scope, stored, entries, std::move(after), moved, where);
         }
         if (pathGiven) return NothingMoved(console);
     }

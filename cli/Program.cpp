@@ -183,10 +183,13 @@ int Main(std::span<const std::wstring> arguments) {
     try {
         return parse.Invoke();
     } catch (const Lib::AccessDeniedError&) {
-        const wchar_t* scope = GetScope(parse) == Lib::PathScope::Machine ? L"system" : L"user";
-        WriteLine(std::wstring(L"Could not change the ") + scope + L" PATH: access was denied.");
+        WriteLine(L"Could not change the " + std::wstring(ScopeWord(GetScope(parse))) + L" PATH: access was denied.");
         return 1;
     }
+}
+
+std::wstring_view ScopeWord(Lib::PathScope scope) noexcept {
+    return scope == Lib::PathScope::Machine ? L"system" : L"user";
 }
 
 bool IsElevated() {

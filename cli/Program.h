@@ -33,6 +33,9 @@ namespace Quillet::Cli::Program {
 // --system: the machine's PATH; else --user: the user's; else the machine's when elevated.
 [[nodiscard]] Lib::PathScope GetScope(CommandLine::ParseResult& parse);
 
+// "system" or "user": the scope as the messages name it.
+[[nodiscard]] std::wstring_view ScopeWord(Lib::PathScope scope) noexcept;
+
 // Whether the process runs elevated; asks Windows once per process.
 [[nodiscard]] bool IsElevated();
 

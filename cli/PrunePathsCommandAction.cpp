@@ -3,42 +3,32 @@
 #include "cli/PrunePathsCommandAction.h"
 
 #include "cli/CommandLine/ParseResult.h"
-#include "cli/Messages.h"
+#include "cli/PathUpdate.h"
 #include "cli/Program.h"
 #include "lib/PathVariable.h"
-#include "platform/Output.h"
 
 namespace Quillet::Cli {
 
 int PrunePathsCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const auto target = static_cast<Lib::PruneTarget>(parse.GetEnumeration(L"--target"));
 
-    const Lib::PathScope scope = Program::GetScope(parse);
-    const Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
-    if (entries.empty()) {
-        WriteLine(L"PATH is empty.");
-        return 1;
-    }
-
-    Lib::EntryList kept;
-    kept.reserve(entries.size());
-    std::wstring report; // "Removed <entry>" lines, in PATH order
-    for (const std::wstring& entry : entries) {
-        if (Lib::PathVariable::IsStale(entry, target)) {
-            report.append(L"Removed ").append(entry).append(L"\r\n");
-        } else {
-            kept.push_back(entry);
+    return UpdatePath(Program::GetScope(parse), [&](const Lib::EntryList& entries) {
+        if (entries.empty()) return NoChange(L"PATH is empty.", 1);
+        PathChange change;
+        Lib::EntryList& kept = change.entries.emplace();
+        kept.reserve(entries.size());
+        for (const std::wstring& entry : entries) {
+            if (Lib::PathVariable::IsStale(entry, target)) {
+                change.report.append(L"Removed ").append(entry).append(L"\r\n");
+            } else {
+                kept.push_back(entry);
+            }
         }
-    }
-    if (kept.size() == entries.size()) {
-        WriteLine(L"No stale paths found.");
-        return 1;
-    }
-    // All stale: the value becomes empty rather than being deleted, as any other write.
-    Lib::PathVariable::Write(scope, kept);
-    Lib::PathVariable::BroadcastChange();
-    Platform::WriteOut(report);
-    return 0;
+        if (kept.size() == entries.size()) return NoChange(L"No stale paths found.", 1);
+        // All stale: the value becomes empty rather than being deleted, as any other write.
+        change.exitCode = 0;
+        return change;
+    });
 }
 
 } // namespace Quillet::Cli

@@ -5,6 +5,7 @@
 #include "cli/ConsoleFrame.h"
 #include "cli/ListCursor.h"
 #include "cli/FixedLine.h"
+#include "cli/PathUpdate.h"
 #include "cli/RemovePathCommandAction.h"
 #include "lib/BufferPool.h"
 #include "lib/PathVariable.h"
@@ -33,7 +34,7 @@ std::wstring_view StatusSuffix(PathEntryStatus status) noexcept {
 } // namespace
 
 int RemovePathCommandAction::RemoveInteractively(Platform::Console& console, Lib::PathScope scope,
-                                                 std::span<const std::wstring> entries) {
+                                                 const Lib::StoredPath& stored, std::span<const std::wstring> entries) {
     if (console.IsInputRedirected() || console.IsOutputRedirected()) {
         console.Write(L"Interactive mode needs a console. Pass the paths to remove instead.\r\n");
         return 1;
@@ -47,12 +48,12 @@ int RemovePathCommandAction::RemoveInteractively(Platform::Console& console, Lib
     Lib::PoolLease<wchar_t> line = Lib::Rent<wchar_t>(longest + 6);
     for (std::size_t i = 0; i < n; ++i) statuses[i] = Lib::PathVariable::GetStatus(entries[i]);
     std::fill_n(flags.Data(), n, false);
-    return RunRemoveScreen(console, scope, entries, std::span<const PathEntryStatus>(statuses.First(n)),
+    return RunRemoveScreen(console, scope, stored, entries, std::span<const PathEntryStatus>(statuses.First(n)),
                            flags.First(n), line.Span());
 }
 
 int RemovePathCommandAction::RunRemoveScreen(Platform::Console& console, Lib::PathScope scope,
-                                             std::span<const std::wstring> entries,
+                                             const Lib::StoredPath& stored, std::span<const std::wstring> entries,
                                              std::span<const PathEntryStatus> statuses, std::span<bool> selection,
                                              std::span<wchar_t> lineBuffer) {
     const std::int64_t n = static_cast<std::int64_t>(entries.size());
@@ -122,7 +123,10 @@ int RemovePathCommandAction::RunRemoveScreen(Platform::Console& console, Lib::Pa
             console.Clear();
             // By value: an unselected copy of a selected entry, however it is spelt, goes too.
             const Lib::EntryList kept = Lib::PathVariable::RemoveAll(entries, removal);
-            Lib::PathVariable::Write(scope, kept);
+            if (!Lib::PathVariable::WriteIfUnchanged(scope, stored, kept)) {
+                console.Write(kChangedWhileOpen);
+                return 1;
+            }
             Lib::PathVariable::BroadcastChange();
             text.clear();
             for (const std::wstring& entry : removal) text.append(L"Removed ").append(entry).append(L"\r\n");

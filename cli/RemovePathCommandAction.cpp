@@ -4,11 +4,11 @@
 
 #include "cli/CommandLine/ParseResult.h"
 #include "cli/Messages.h"
+#include "cli/PathUpdate.h"
 #include "cli/Program.h"
 #include "lib/PathVariable.h"
 #include "lib/Text.h"
 #include "platform/Console.h"
-#include "platform/Output.h"
 
 #include <vector>
 
@@ -18,32 +18,37 @@ int RemovePathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const bool interactive = parse.GetBoolean(L"--interactive");
 
     const Lib::PathScope scope = Program::GetScope(parse);
-    const Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
-    if (entries.empty()) {
-        WriteLine(L"PATH is empty.");
-        return 1;
+    if (interactive) {
+        // The screen stores its removal only if PATH is still the value it shows.
+        const Lib::StoredPath stored = Lib::PathVariable::ReadStored(scope);
+        const Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::TextOf(stored));
+        if (entries.empty()) {
+            WriteLine(L"PATH is empty.");
+            return 1;
+        }
+        return RemoveInteractively(Platform::SystemConsole(), scope, stored, entries);
     }
-    if (interactive) return RemoveInteractively(Platform::SystemConsole(), scope, entries);
 
     // The values are only trimmed: unlike add, remove looks for the text as typed, so a
     // relative entry can be removed by its own spelling.
     const std::span<const std::wstring> values = parse.GetTextList(L"paths").value_or(std::span<const std::wstring>{});
     std::vector<std::wstring> paths;
     paths.reserve(values.size());
-    std::wstring notFound; // one line per missing value, written at once
-    for (const std::wstring& value : values) {
-        std::wstring& path = paths.emplace_back(Lib::Trim(value));
-        if (Lib::PathVariable::Contains(entries, path)) continue;
-        notFound.append(path).append(L" is not in PATH.\r\n");
-    }
-    // Before the write, so that a refused write still leaves the user told what was missing.
-    if (!notFound.empty()) Platform::WriteOut(notFound);
+    for (const std::wstring& value : values) paths.emplace_back(Lib::Trim(value));
 
-    const Lib::EntryList kept = Lib::PathVariable::RemoveAll(entries, paths);
-    if (kept.size() == entries.size()) return 1;
-    Lib::PathVariable::Write(scope, kept);
-    Lib::PathVariable::BroadcastChange();
-    return notFound.empty() ? 0 : 1;
+    return UpdatePath(scope, [&](const Lib::EntryList& entries) {
+        if (entries.empty()) return NoChange(L"PATH is empty.", 1);
+        PathChange change;
+        // One line per missing value, said before the store, so that a refused store still
+        // leaves the user told what was missing.
+        for (const std::wstring& path : paths) {
+            if (!Lib::PathVariable::Contains(entries, path)) change.notice.append(path).append(L" is not in PATH.\r\n");
+        }
+        change.exitCode = change.notice.empty() ? 0 : 1;
+        Lib::EntryList kept = Lib::PathVariable::RemoveAll(entries, paths);
+        if (kept.size() != entries.size()) change.entries = std::move(kept);
+        return change;
+    });
 }
 
 } // namespace Quillet::Cli

@@ -4,6 +4,7 @@
 
 #include "cli/CommandLine/ParseResult.h"
 #include "cli/Messages.h"
+#include "cli/PathUpdate.h"
 #include "cli/Program.h"
 #include "lib/PathVariable.h"
 
@@ -26,25 +27,18 @@ std::wstring KeyWord(Lib::PathSortKey key) {
 int SortPathsCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const auto key = static_cast<Lib::PathSortKey>(parse.GetEnumeration(L"--by"));
 
-    const Lib::PathScope scope = Program::GetScope(parse);
-    const Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
-    if (entries.empty()) {
-        WriteLine(L"PATH is empty.");
-        return 1;
-    }
-
-    const Lib::EntryList sorted = Lib::PathVariable::Sort(entries, key);
-    // Exact texts: entries that differ only in case but changed places are a new order.
-    if (std::ranges::equal(sorted, entries)) {
-        WriteLine(L"PATH is already sorted by " + KeyWord(key) + L".");
-        return 1;
-    }
-    if (!parse.GetBoolean(L"--dry")) {
-        Lib::PathVariable::Write(scope, sorted);
-        Lib::PathVariable::BroadcastChange();
-    }
-    WriteLines(sorted);
-    return 0;
+    const bool dry = parse.GetBoolean(L"--dry");
+    return UpdatePath(Program::GetScope(parse), [&](const Lib::EntryList& entries) {
+        if (entries.empty()) return NoChange(L"PATH is empty.", 1);
+        PathChange change;
+        const Lib::EntryList& sorted = change.entries.emplace(Lib::PathVariable::Sort(entries, key));
+        // Exact texts: entries that differ only in case but changed places are a new order.
+        if (std::ranges::equal(sorted, entries)) return NoChange(L"PATH is already sorted by " + KeyWord(key) + L".", 1);
+        change.report = JoinLines(sorted);
+        if (dry) change.entries.reset();
+        change.exitCode = 0;
+        return change;
+    });
 }
 
 } // namespace Quillet::Cli

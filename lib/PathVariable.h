@@ -17,9 +17,26 @@ namespace Quillet::Lib {
 
 using EntryList = std::vector<std::wstring>;
 
+// The scope's "Path" value exactly as stored: what a write compares against, so that a change
+// another program made since the value was read is seen and not written over.
+struct StoredPath {
+    bool exists = false;      // false: no key, or no value
+    std::uint32_t type = 0;   // REG_SZ, REG_EXPAND_SZ or any other type the value has
+    std::uint32_t bytes = 0;  // the data's length in bytes
+    std::wstring data;        // the data as UTF-16 code units (an odd last byte in the last one)
+    bool operator==(const StoredPath&) const = default;
+};
+
 namespace PathVariable {
 
 // --- The stored value (registry) ---------------------------------------------------------
+
+// The value as stored; raises AccessDeniedError when the key may not be opened, IoError when
+// the value cannot be queried.
+[[nodiscard]] StoredPath ReadStored(PathScope scope);
+
+// The text of a stored value, references unexpanded; none when it is absent or not text.
+[[nodiscard]] std::optional<std::wstring> TextOf(const StoredPath& stored);
 
 // The stored text of the scope's "Path" value, references unexpanded; none when the key or
 // value is absent or not text. Raises AccessDeniedError when the key may not be opened.
@@ -31,6 +48,11 @@ namespace PathVariable {
 // Joins with ';' and stores the text as REG_EXPAND_SZ. Never broadcasts; no failure changes
 // the stored value.
 void Write(PathScope scope, std::span<const std::wstring> entries);
+
+// Write, unless the stored value is no longer `expected` (another program changed it since it
+// was read): then false, and nothing is stored. The re-read and the store happen inside the
+// scope's lock, which every quillet process takes for them.
+[[nodiscard]] bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<const std::wstring> entries);
 
 // Announces WM_SETTINGCHANGE "Environment" to all top-level windows; reports nothing.
 void BroadcastChange() noexcept;

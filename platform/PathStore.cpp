@@ -4,6 +4,7 @@
 
 #include "lib/Errors.h"
 #include "lib/PathVariable.h"
+#include "platform/PathLock.h"
 
 #include <string>
 
@@ -51,46 +52,39 @@ Platform::ScopedKey OpenKey(PathScope scope, bool writable) {
     return {};
 }
 
-std::optional<std::wstring> Read(PathScope scope) {
-    Platform::ScopedKey key = OpenKey(scope, false);
-    if (!key) return std::nullopt;
+namespace {
 
-    // Grow and retry: the value can change size between the two calls. An absent value or
-    // one that is not text reads as none; a query that fails otherwise is an error, not an
-    // empty PATH, so that no command writes a near-empty list over a value it could not read.
-    std::wstring data;
+// The value through an open key. Grow and retry: the value can change size between the two
+// calls. A query that fails for a reason other than a missing value is an error, not an
+// empty PATH, so that no command writes a near-empty list over a value it could not read.
+StoredPath Query(HKEY key, PathScope scope) {
+    StoredPath stored;
     DWORD type = REG_NONE;
     DWORD bytes = 0;
-    LSTATUS status = ::RegQueryValueExW(key.get(), kValueName, nullptr, &type, nullptr, &bytes);
+    LSTATUS status = ::RegQueryValueExW(key, kValueName, nullptr, &type, nullptr, &bytes);
     for (;;) {
-        if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
+        if (status == ERROR_FILE_NOT_FOUND) return {};
         if (status != ERROR_SUCCESS) throw QueryFailed(scope, status);
-        if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
-        data.resize((bytes + 1) / sizeof(wchar_t));
-        DWORD size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
-        status = ::RegQueryValueExW(key.get(), kValueName, nullptr, &type,
-                                    reinterpret_cast<BYTE*>(data.data()), &size);
+        stored.data.assign((bytes + 1) / sizeof(wchar_t), L'\0');
+        DWORD size = static_cast<DWORD>(stored.data.size() * sizeof(wchar_t));
+        status = ::RegQueryValueExW(key, kValueName, nullptr, &type, reinterpret_cast<BYTE*>(stored.data.data()),
+                                    &size);
         if (status == ERROR_MORE_DATA) {
             bytes = size;
             status = ERROR_SUCCESS;
             continue;
         }
         if (status != ERROR_SUCCESS) continue; // reported at the top of the loop
-        if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
-        data.resize(size / sizeof(wchar_t));
-        break;
+        stored.exists = true;
+        stored.type = type;
+        stored.bytes = size;
+        stored.data.resize((size + 1) / sizeof(wchar_t));
+        return stored;
     }
-    // Only the one terminating NUL goes; a NUL inside the data is part of the text.
-    if (!data.empty() && data.back() == L'\0') data.pop_back();
-    return data;
 }
 
-void Write(PathScope scope, std::span<const std::wstring> entries) {
-    Platform::ScopedKey key = OpenKey(scope, true);
-    if (!key) {
-        throw InvalidOperationError(L"Could not open the " + ScopeName(scope) + L" environment registry key.");
-    }
-
+// Joins the entries and stores them through a key open for writing.
+void Store(HKEY key, PathScope scope, std::span<const std::wstring> entries) {
     std::size_t length = 0;
     for (const std::wstring& entry : entries) length += entry.size() + 1;
     std::wstring text;
@@ -103,8 +97,8 @@ void Write(PathScope scope, std::span<const std::wstring> entries) {
     // The data is the text and one terminating NUL.
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     if (bytes > MAXDWORD) throw IoError(L"The PATH value is too long to store.", ERROR_INVALID_PARAMETER);
-    LSTATUS status = ::RegSetValueExW(key.get(), kValueName, 0, REG_EXPAND_SZ,
-                                      reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(bytes));
+    LSTATUS status = ::RegSetValueExW(key, kValueName, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                      static_cast<DWORD>(bytes));
     if (status == ERROR_ACCESS_DENIED) {
         throw AccessDeniedError(L"Storing the " + ScopeName(scope) + L" PATH was denied.");
     }
@@ -112,6 +106,46 @@ void Write(PathScope scope, std::span<const std::wstring> entries) {
         throw IoError(L"Could not store the " + ScopeName(scope) + L" PATH (error " + std::to_wstring(status) + L").",
                       static_cast<std::uint32_t>(status));
     }
+}
+
+Platform::ScopedKey OpenForWriting(PathScope scope) {
+    Platform::ScopedKey key = OpenKey(scope, true);
+    if (!key) {
+        throw InvalidOperationError(L"Could not open the " + ScopeName(scope) + L" environment registry key.");
+    }
+    return key;
+}
+
+} // namespace
+
+StoredPath ReadStored(PathScope scope) {
+    Platform::ScopedKey key = OpenKey(scope, false);
+    if (!key) return {};
+    return Query(key.get(), scope);
+}
+
+std::optional<std::wstring> TextOf(const StoredPath& stored) {
+    if (!stored.exists || (stored.type != REG_SZ && stored.type != REG_EXPAND_SZ)) return std::nullopt;
+    std::wstring text(stored.data, 0, stored.bytes / sizeof(wchar_t));
+    // Only the one terminating NUL goes; a NUL inside the data is part of the text.
+    if (!text.empty() && text.back() == L'\0') text.pop_back();
+    return text;
+}
+
+std::optional<std::wstring> Read(PathScope scope) { return TextOf(ReadStored(scope)); }
+
+void Write(PathScope scope, std::span<const std::wstring> entries) {
+    Platform::ScopedKey key = OpenForWriting(scope);
+    Store(key.get(), scope, entries);
+}
+
+bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<const std::wstring> entries) {
+    const Platform::PathLock lock(scope);
+    // One key for the re-read and the store: nothing of ours comes between them.
+    Platform::ScopedKey key = OpenForWriting(scope);
+    if (Query(key.get(), scope) != expected) return false;
+    Store(key.get(), scope, entries);
+    return true;
 }
 
 void BroadcastChange() noexcept {

@@ -48,10 +48,14 @@ std::vector<std::wstring> Entries(int count) {
 
 class MovePickerTest : public ::testing::Test {
 protected:
-    void SetUp() override { Support::SetUserPath(kUntouched, REG_SZ); }
+    void SetUp() override {
+        Support::SetUserPath(kUntouched, REG_SZ);
+        shown_ = Quillet::Lib::PathVariable::ReadStored(PathScope::User);
+    }
 
-    static int Run(MemoryConsole& console, const std::vector<std::wstring>& entries, int movedIndex, bool pathGiven) {
-        return MovePathCommandAction::MoveInteractively(console, PathScope::User, entries, movedIndex, pathGiven);
+    int Run(MemoryConsole& console, const std::vector<std::wstring>& entries, int movedIndex, bool pathGiven) {
+        return MovePathCommandAction::MoveInteractively(console, PathScope::User, shown_, entries, movedIndex,
+                                                        pathGiven);
     }
     static bool PathUntouched() {
         return Support::ReadValue(HKEY_CURRENT_USER, Support::kUserKey) == Support::StoredValue{REG_SZ, kUntouched + L'\0'};
@@ -62,6 +66,8 @@ protected:
     }
 
     Support::SavedPaths saved_;
+    // The value the picker was opened on: a move is stored only while PATH still holds it.
+    Quillet::Lib::StoredPath shown_;
 };
 
 TEST_F(MovePickerTest, TwoStepsAndThePrompt) {
@@ -293,7 +299,7 @@ TEST_F(MovePickerTest, ApplyMoveComparesExactTextsPositionByPosition) {
     {
         MemoryConsole console;
         const std::vector<std::wstring> after{L"c:\\tools", L"C:\\Tools", L"C:\\b"};
-        EXPECT_EQ(MovePathCommandAction::ApplyMove(console, PathScope::User, before, after, L"C:\\Tools", L"down"), 0);
+        EXPECT_EQ(MovePathCommandAction::ApplyMove(console, PathScope::User, shown_, before, after, L"C:\\Tools", L"down"), 0);
         EXPECT_EQ(Stored(), std::wstring(L"c:\\tools;C:\\Tools;C:\\b") + L'\0');
         EXPECT_EQ(console.Writes(), (Lines{L"Moved C:\\Tools down.\r\n"}));
         EXPECT_EQ(console.Count(Kind::Clear), 0u);
@@ -301,7 +307,9 @@ TEST_F(MovePickerTest, ApplyMoveComparesExactTextsPositionByPosition) {
     Support::SetUserPath(kUntouched, REG_SZ);
     {
         MemoryConsole console;
-        EXPECT_EQ(MovePathCommandAction::ApplyMove(console, PathScope::User, before, before, L"C:\\Tools", L"up"), 1);
+        EXPECT_EQ(MovePathCommandAction::ApplyMove(console, PathScope::User, shown_, before, {before.begin(), before.end()},
+                                                   L"C:\\Tools", L"up"),
+                  1);
         EXPECT_EQ(console.Writes(), (Lines{L"C:\\Tools is already there, so PATH is unchanged.\r\n"}));
         EXPECT_TRUE(PathUntouched());
     }

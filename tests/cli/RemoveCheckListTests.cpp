@@ -44,7 +44,10 @@ std::wstring Row(int number, int cursor) {
 
 class RemoveCheckListTest : public ::testing::Test {
 protected:
-    void SetUp() override { Support::SetUserPath(kUntouched, REG_SZ); }
+    void SetUp() override {
+        Support::SetUserPath(kUntouched, REG_SZ);
+        shown_ = Quillet::Lib::PathVariable::ReadStored(PathScope::User);
+    }
 
     // Runs the screen on the entries with the given statuses (Ok for the rest), as
     // RemoveInteractively would, but without asking the file system.
@@ -55,7 +58,7 @@ protected:
         for (const std::wstring& entry : entries) longest = std::max(longest, entry.size());
         std::unique_ptr<bool[]> flags(new bool[entries.size()]());
         std::vector<wchar_t> line(longest + 6);
-        return RemovePathCommandAction::RunRemoveScreen(console, PathScope::User, entries, statuses,
+        return RemovePathCommandAction::RunRemoveScreen(console, PathScope::User, shown_, entries, statuses,
                                                         {flags.get(), entries.size()}, line);
     }
 
@@ -64,6 +67,8 @@ protected:
     }
 
     Support::SavedPaths saved_;
+    // The value the screen was opened on: a removal is stored only while PATH still holds it.
+    Quillet::Lib::StoredPath shown_;
 };
 
 TEST_F(RemoveCheckListTest, FirstFrameAndCancel) {
@@ -274,7 +279,7 @@ TEST_F(RemoveCheckListTest, StatusesFromTheFileSystemShowAsSuffixes) {
 
     MemoryConsole console({80, 20});
     console.Press(Keys::Escape);
-    EXPECT_EQ(RemovePathCommandAction::RemoveInteractively(console, PathScope::User,
+    EXPECT_EQ(RemovePathCommandAction::RemoveInteractively(console, PathScope::User, shown_,
                                                            std::vector<std::wstring>{full, empty, missing, longMissing}),
               1);
     const Lines& screen = console.ScreenAtKey(0);
@@ -294,7 +299,7 @@ TEST_F(RemoveCheckListTest, RefusesWithoutAConsoleAndDrawsNothing) {
     for (bool input : {true, false}) {
         MemoryConsole console;
         (input ? console.SetInputRedirected(true) : console.SetOutputRedirected(true));
-        EXPECT_EQ(RemovePathCommandAction::RemoveInteractively(console, PathScope::User, Entries(2)), 1);
+        EXPECT_EQ(RemovePathCommandAction::RemoveInteractively(console, PathScope::User, shown_, Entries(2)), 1);
         EXPECT_EQ(console.Writes(),
                   (Lines{L"Interactive mode needs a console. Pass the paths to remove instead.\r\n"}));
         EXPECT_EQ(console.Calls().size(), 1u);

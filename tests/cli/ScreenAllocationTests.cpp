@@ -67,7 +67,7 @@ TEST(ScreenAllocationTest, MovingOnTheCheckListAllocatesNothingPerFrame) {
     std::unique_ptr<bool[]> flags(new bool[entries.size()]());
     std::vector<wchar_t> line(64);
     auto screen = [&](MemoryConsole& console) {
-        EXPECT_EQ(Quillet::Cli::RemovePathCommandAction::RunRemoveScreen(console, Quillet::Lib::PathScope::User,
+        EXPECT_EQ(Quillet::Cli::RemovePathCommandAction::RunRemoveScreen(console, Quillet::Lib::PathScope::User, {},
                                                                          entries, statuses,
                                                                          {flags.get(), entries.size()}, line),
                   1);
@@ -79,7 +79,7 @@ TEST(ScreenAllocationTest, MovingOnTheCheckListAllocatesNothingPerFrame) {
 TEST(ScreenAllocationTest, MovingOnThePickerAllocatesNothingPerFrame) {
     const std::vector<std::wstring> entries = Entries(40);
     auto picker = [&](MemoryConsole& console) {
-        EXPECT_EQ(Quillet::Cli::MovePathCommandAction::MoveInteractively(console, Quillet::Lib::PathScope::User,
+        EXPECT_EQ(Quillet::Cli::MovePathCommandAction::MoveInteractively(console, Quillet::Lib::PathScope::User, {},
                                                                          entries, 0, false),
                   1);
     };

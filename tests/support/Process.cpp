@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace Quillet::Test {
 namespace {
@@ -105,72 +106,86 @@ std::wstring QuoteArgument(const std::wstring& argument) {
     return quoted;
 }
 
-RunResult RunProgram(const std::vector<std::wstring>& arguments, const RunOptions& options) {
+ChildProcess::ChildProcess(const std::vector<std::wstring>& arguments, const RunOptions& options) {
     std::wstring program = options.program.empty() ? ProgramDirectory() + L"quillet.exe" : options.program;
     std::wstring commandLine = QuoteArgument(program);
     for (const std::wstring& argument : arguments) commandLine += L' ' + QuoteArgument(argument);
 
-    std::wstring outPath = TempFileName(L"qo");
-    std::wstring errPath = TempFileName(L"qe");
-    std::wstring inPath = TempFileName(L"qi");
-    RunResult result;
+    outPath_ = TempFileName(L"qo");
+    errPath_ = TempFileName(L"qe");
+    inPath_ = TempFileName(L"qi");
     {
-        {
-            ScopedKernelHandle in = OpenInheritable(inPath, GENERIC_WRITE, CREATE_ALWAYS);
-            DWORD written = 0;
-            if (!options.input.empty())
-                ::WriteFile(in.get(), options.input.data(), static_cast<DWORD>(options.input.size()), &written, nullptr);
-        }
-        ScopedKernelHandle in = OpenInheritable(inPath, GENERIC_READ, OPEN_EXISTING);
-        ScopedKernelHandle out = OpenInheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
-        ScopedKernelHandle err = OpenInheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+        ScopedKernelHandle in = OpenInheritable(inPath_, GENERIC_WRITE, CREATE_ALWAYS);
+        DWORD written = 0;
+        if (!options.input.empty())
+            ::WriteFile(in.get(), options.input.data(), static_cast<DWORD>(options.input.size()), &written, nullptr);
+    }
+    ScopedKernelHandle in = OpenInheritable(inPath_, GENERIC_READ, OPEN_EXISTING);
+    ScopedKernelHandle out = OpenInheritable(outPath_, GENERIC_WRITE, CREATE_ALWAYS);
+    ScopedKernelHandle err = OpenInheritable(errPath_, GENERIC_WRITE, CREATE_ALWAYS);
 
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdInput = in.get();
-        si.hStdOutput = out.get();
-        si.hStdError = err.get();
-        PROCESS_INFORMATION pi{};
-        std::wstring environment = EnvironmentBlock(options);
-        const wchar_t* cwd = options.currentDirectory.empty() ? nullptr : options.currentDirectory.c_str();
-        // Under load Wine now and then fails a process start with ERROR_INTERNAL_ERROR; a
-        // start that fails so is tried again, any other failure is the test's.
-        BOOL started = FALSE;
-        DWORD error = 0;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (options.unelevated) {
-                ScopedKernelHandle token;
-                if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put()))
-                    throw std::runtime_error("OpenProcessToken failed");
-                TOKEN_LINKED_TOKEN linked{};
-                DWORD size = 0;
-                if (!::GetTokenInformation(token.get(), TokenLinkedToken, &linked, sizeof linked, &size))
-                    throw std::runtime_error("no linked token");
-                ScopedKernelHandle linkedToken(linked.LinkedToken);
-                started = ::CreateProcessAsUserW(linkedToken.get(), program.c_str(), commandLine.data(), nullptr, nullptr,
-                                                 TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
-                error = ::GetLastError();
-            } else {
-                started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                           CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
-                error = ::GetLastError();
-            }
-            if (started || error != ERROR_INTERNAL_ERROR) break;
-            ::Sleep(100);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in.get();
+    si.hStdOutput = out.get();
+    si.hStdError = err.get();
+    PROCESS_INFORMATION pi{};
+    std::wstring environment = EnvironmentBlock(options);
+    const wchar_t* cwd = options.currentDirectory.empty() ? nullptr : options.currentDirectory.c_str();
+    // Under load Wine now and then fails a process start with ERROR_INTERNAL_ERROR; a
+    // start that fails so is tried again, any other failure is the test's.
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (options.unelevated) {
+            ScopedKernelHandle token;
+            if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put()))
+                throw std::runtime_error("OpenProcessToken failed");
+            TOKEN_LINKED_TOKEN linked{};
+            DWORD size = 0;
+            if (!::GetTokenInformation(token.get(), TokenLinkedToken, &linked, sizeof linked, &size))
+                throw std::runtime_error("no linked token");
+            ScopedKernelHandle linkedToken(linked.LinkedToken);
+            started = ::CreateProcessAsUserW(linkedToken.get(), program.c_str(), commandLine.data(), nullptr, nullptr,
+                                             TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
+            error = ::GetLastError();
+        } else {
+            started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                       CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
+            error = ::GetLastError();
         }
-        if (!started) throw std::runtime_error("cannot start the program, error " + std::to_string(error));
-        ScopedKernelHandle process(pi.hProcess);
-        ScopedKernelHandle thread(pi.hThread);
+        if (started || error != ERROR_INTERNAL_ERROR) break;
+        ::Sleep(100);
+    }
+    if (!started) throw std::runtime_error("cannot start the program, error " + std::to_string(error));
+    ::CloseHandle(pi.hThread);
+    process_ = pi.hProcess;
+}
+
+ChildProcess::~ChildProcess() {
+    if (!waited_) (void)Wait();
+}
+
+RunResult ChildProcess::Wait() {
+    RunResult result;
+    waited_ = true;
+    {
+        ScopedKernelHandle process(static_cast<HANDLE>(std::exchange(process_, nullptr)));
+        if (!process) return result;
         ::WaitForSingleObject(process.get(), INFINITE);
         ::GetExitCodeProcess(process.get(), &result.exitCode);
     }
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
-    ::DeleteFileW(outPath.c_str());
-    ::DeleteFileW(errPath.c_str());
-    ::DeleteFileW(inPath.c_str());
+    result.out = ReadAll(outPath_);
+    result.err = ReadAll(errPath_);
+    ::DeleteFileW(outPath_.c_str());
+    ::DeleteFileW(errPath_.c_str());
+    ::DeleteFileW(inPath_.c_str());
     return result;
+}
+
+RunResult RunProgram(const std::vector<std::wstring>& arguments, const RunOptions& options) {
+    return ChildProcess(arguments, options).Wait();
 }
 
 std::string Utf8(const std::wstring& text) { return Lib::ToUtf8(text); }

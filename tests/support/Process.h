@@ -25,6 +25,26 @@ struct RunResult {
 
 [[nodiscard]] RunResult RunProgram(const std::vector<std::wstring>& arguments, const RunOptions& options = {});
 
+// A program started and not yet waited for, so that a test can run several at once or act
+// while one runs. Its destructor waits for it if Wait() was not called.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::wstring>& arguments, const RunOptions& options = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Waits for the program's exit; its output and exit code.
+    [[nodiscard]] RunResult Wait();
+
+private:
+    std::wstring outPath_;
+    std::wstring errPath_;
+    std::wstring inPath_;
+    void* process_ = nullptr;
+    bool waited_ = false;
+};
+
 // The directory of the running test program, with a trailing backslash.
 [[nodiscard]] std::wstring ProgramDirectory();
 

@@ -1,0 +1,38 @@
+// How the commands that rewrite PATH meet other programs that change it: each works out its
+// new list from the value it read, and the list is stored only if the value is still the one
+// it was worked out from. Otherwise the command starts over from the new value, so that
+// another program's change is never written over.
+#pragma once
+
+#include "lib/Enums.h"
+#include "lib/PathVariable.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Quillet::Cli {
+
+// What one pass of a command decided, from the entries it read.
+struct PathChange {
+    std::optional<Lib::EntryList> entries; // the list to store; none: nothing to store
+    std::wstring notice;                   // said also when the store then fails (remove's missing paths)
+    std::wstring report;                   // said after the store, or at once when there is none
+    int exitCode = 1;
+};
+
+// Nothing to store: one line (CR LF added), or nothing for an empty text, and the exit code.
+[[nodiscard]] PathChange NoChange(std::wstring_view line, int exitCode);
+
+// Reads the scope's PATH, asks plan what to do with its entries and stores the new list unless
+// the value changed meanwhile, announcing the change; a change meanwhile means a new pass, a
+// few at most. Prints the notice and the report of the pass that counted, once, and returns
+// its exit code; when every pass met a change, says so and returns 1 with nothing stored.
+[[nodiscard]] int UpdatePath(Lib::PathScope scope, const std::function<PathChange(const Lib::EntryList&)>& plan);
+
+// The one line a screen gives when PATH changed while it was open and nothing was stored.
+inline constexpr std::wstring_view kChangedWhileOpen =
+    L"PATH was changed by another program while this screen was open, so nothing was changed.\r\n";
+
+} // namespace Quillet::Cli
