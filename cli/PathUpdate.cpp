@@ -4,13 +4,17 @@
 #include "cli/Messages.h"
 #include "cli/Program.h"
 #include "platform/Output.h"
+#include "platform/PathLock.h"
+
+#include <optional>
 
 namespace Quillet::Cli {
 namespace {
 
-// Another quillet is kept out by the lock, so a pass meets a change only when some other
-// program writes PATH between the read and the store; several in a row mean one that keeps
-// writing, and going on would only race it.
+// The first pass takes the scope's lock only around its re-read and store; a pass after it
+// holds the lock from its read on, so that quillet processes that met each other's changes go
+// one at a time instead of meeting again. A later pass then meets a change only when some
+// other program writes PATH meanwhile, and several in a row mean one that keeps writing.
 constexpr int kAttempts = 5;
 
 } // namespace
@@ -24,6 +28,8 @@ PathChange NoChange(std::wstring_view line, int exitCode) {
 
 int UpdatePath(Lib::PathScope scope, const std::function<PathChange(const Lib::EntryList&)>& plan) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::optional<Platform::PathLock> lock;
+        if (attempt > 0) lock.emplace(scope);
         const Lib::StoredPath stored = Lib::PathVariable::ReadStored(scope);
         const PathChange change = plan(Lib::PathVariable::Split(Lib::PathVariable::TextOf(stored)));
         if (change.entries) {

@@ -27,7 +27,7 @@ struct PathChange {
 
 // Reads the scope's PATH, asks plan what to do with its entries and stores the new list unless
 // the value changed meanwhile, announcing the change; a change meanwhile means a new pass, a
-// few at most. Prints the notice and the report of the pass that counted, once, and returns
+// few at most, each holding the scope's lock throughout. Prints the notice and the report of the pass that counted, once, and returns
 // its exit code; when every pass met a change, says so and returns 1 with nothing stored.
 [[nodiscard]] int UpdatePath(Lib::PathScope scope, const std::function<PathChange(const Lib::EntryList&)>& plan);
 

@@ -51,7 +51,8 @@ void Write(PathScope scope, std::span<const std::wstring> entries);
 
 // Write, unless the stored value is no longer `expected` (another program changed it since it
 // was read): then false, and nothing is stored. The re-read and the store happen inside the
-// scope's lock, which every quillet process takes for them.
+// scope's lock (platform/PathLock.h), which every quillet process takes for them; a caller
+// that holds it already keeps it.
 [[nodiscard]] bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<const std::wstring> entries);
 
 // Announces WM_SETTINGCHANGE "Environment" to all top-level windows; reports nothing.

@@ -137,6 +137,7 @@ ChildProcess::ChildProcess(const std::vector<std::wstring>& arguments, const Run
     // start that fails so is tried again, any other failure is the test's.
     BOOL started = FALSE;
     DWORD error = 0;
+    const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (options.suspended ? CREATE_SUSPENDED : 0);
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (options.unelevated) {
             ScopedKernelHandle token;
@@ -148,19 +149,25 @@ ChildProcess::ChildProcess(const std::vector<std::wstring>& arguments, const Run
                 throw std::runtime_error("no linked token");
             ScopedKernelHandle linkedToken(linked.LinkedToken);
             started = ::CreateProcessAsUserW(linkedToken.get(), program.c_str(), commandLine.data(), nullptr, nullptr,
-                                             TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
+                                             TRUE, flags, environment.data(), cwd, &si, &pi);
             error = ::GetLastError();
         } else {
-            started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                       CREATE_UNICODE_ENVIRONMENT, environment.data(), cwd, &si, &pi);
+            started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                                       environment.data(), cwd, &si, &pi);
             error = ::GetLastError();
         }
         if (started || error != ERROR_INTERNAL_ERROR) break;
         ::Sleep(100);
     }
     if (!started) throw std::runtime_error("cannot start the program, error " + std::to_string(error));
-    ::CloseHandle(pi.hThread);
     process_ = pi.hProcess;
+    thread_ = pi.hThread;
+    if (!options.suspended) Resume();
+}
+
+void ChildProcess::Resume() {
+    ScopedKernelHandle thread(static_cast<HANDLE>(std::exchange(thread_, nullptr)));
+    if (thread) ::ResumeThread(thread.get());
 }
 
 ChildProcess::~ChildProcess() {
@@ -170,6 +177,7 @@ ChildProcess::~ChildProcess() {
 RunResult ChildProcess::Wait() {
     RunResult result;
     waited_ = true;
+    Resume();
     {
         ScopedKernelHandle process(static_cast<HANDLE>(std::exchange(process_, nullptr)));
         if (!process) return result;

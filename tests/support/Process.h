@@ -15,6 +15,7 @@ struct RunOptions {
     bool unelevated = false;       // start with the token's linked, non-elevated token
     std::string input;             // standard input's bytes (a file)
     std::wstring program;          // empty: quillet.exe next to the test program
+    bool suspended = false;        // ChildProcess only: created suspended, running after Resume()
 };
 
 struct RunResult {
@@ -34,7 +35,9 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Waits for the program's exit; its output and exit code.
+    // Lets a program started suspended run, so that several can start at the same moment.
+    void Resume();
+    // Waits for the program's exit (resuming it first); its output and exit code.
     [[nodiscard]] RunResult Wait();
 
 private:
@@ -42,6 +45,7 @@ private:
     std::wstring errPath_;
     std::wstring inPath_;
     void* process_ = nullptr;
+    void* thread_ = nullptr; // held only while suspended
     bool waited_ = false;
 };
 
