@@ -294,6 +294,21 @@ TEST_F(MovePickerTest, RefusesWithoutAConsoleAndDrawsNothing) {
     }
 }
 
+TEST_F(MovePickerTest, AMoveAfterAnotherProgramChangedPathStoresNothing) {
+    // The picker shows the value as it was read; another program stores a new one meanwhile.
+    Support::SetUserPath(L"C:\\a;C:\\b;C:\\theirs", REG_SZ);
+    for (std::uint16_t end : {Keys::Letter('T'), Keys::Letter('B')}) {
+        MemoryConsole console;
+        console.Press({Keys::Down, Keys::Enter, end});
+        EXPECT_EQ(Run(console, kFive, 0, false), 1);
+        EXPECT_EQ(console.WrittenSinceClear(),
+                  L"PATH was changed by another program while this screen was open, so nothing was changed.\r\n");
+        EXPECT_TRUE(console.CursorVisible());
+        EXPECT_EQ(Support::ReadValue(HKEY_CURRENT_USER, Support::kUserKey),
+                  (Support::StoredValue{REG_SZ, std::wstring(L"C:\\a;C:\\b;C:\\theirs") + L'\0'}));
+    }
+}
+
 TEST_F(MovePickerTest, ApplyMoveComparesExactTextsPositionByPosition) {
     const std::vector<std::wstring> before{L"C:\\Tools", L"c:\\tools", L"C:\\b"};
     {

@@ -267,6 +267,19 @@ TEST_F(RemoveCheckListTest, YesRemovesEveryEqualEntryAndReportsTheSelectedOnes) 
     }
 }
 
+TEST_F(RemoveCheckListTest, YesAfterAnotherProgramChangedPathStoresNothing) {
+    // The screen shows the value as it was read; another program stores a new one meanwhile.
+    Support::SetUserPath(L"C:\\dir1;C:\\dir2;C:\\theirs", REG_SZ);
+    MemoryConsole console({80, 20});
+    console.Press({Keys::Space, Keys::Enter, Keys::Letter('Y')});
+    EXPECT_EQ(Run(console, Entries(2)), 1);
+    EXPECT_EQ(console.WrittenSinceClear(),
+              L"PATH was changed by another program while this screen was open, so nothing was changed.\r\n");
+    EXPECT_TRUE(console.CursorVisible());
+    EXPECT_EQ(Support::ReadValue(HKEY_CURRENT_USER, Support::kUserKey),
+              (Support::StoredValue{REG_SZ, std::wstring(L"C:\\dir1;C:\\dir2;C:\\theirs") + L'\0'}));
+}
+
 TEST_F(RemoveCheckListTest, StatusesFromTheFileSystemShowAsSuffixes) {
     Support::TemporaryDirectory temp;
     const std::wstring full = temp / L"full";

@@ -82,5 +82,33 @@ code=$(exit_code)
 screen | grep -qF 'Moved C:\three to the top.' || fail "no 'Moved' line"
 [ "$(user_path)" = 'C:\three;C:\one;C:\two' ] || fail "PATH after move is '$(user_path)'"
 
+changed='PATH was changed by another program while this screen was open, so nothing was changed.'
+
+echo "remove --interactive: Y after another program changed PATH stores nothing"
+set_user_path 'C:\one;C:\two;C:\three'
+start remove --interactive --user
+wait_for '0 of 3 selected'
+set_user_path 'C:\one;C:\two;C:\three;C:\theirs'
+keys Down Space Enter
+wait_for 'Remove 1 entry from PATH?'
+keys y
+code=$(exit_code)
+[ "$code" = 1 ] || fail "remove --interactive after a change ended with '$code'"
+screen | grep -qF "$changed" || fail "no line saying PATH changed while the check list was open"
+[ "$(user_path)" = 'C:\one;C:\two;C:\three;C:\theirs' ] || fail "PATH after the refused remove is '$(user_path)'"
+
+echo "move without a destination: T after another program changed PATH stores nothing"
+set_user_path 'C:\one;C:\two;C:\three'
+start move --user
+wait_for 'Select the entry to move'
+keys Down Down Enter
+wait_for 'Select where to move C:\three (marked with *)'
+set_user_path 'C:\one;C:\two;C:\three;C:\theirs'
+keys t
+code=$(exit_code)
+[ "$code" = 1 ] || fail "move after a change ended with '$code'"
+screen | grep -qF "$changed" || fail "no line saying PATH changed while the picker was open"
+[ "$(user_path)" = 'C:\one;C:\two;C:\three;C:\theirs' ] || fail "PATH after the refused move is '$(user_path)'"
+
 if [ "$failures" -eq 0 ]; then echo "all screens passed"; else echo "$failures failures"; fi
 [ "$failures" -eq 0 ]
