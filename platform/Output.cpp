@@ -34,10 +34,8 @@ std::uint32_t WriteAll(HANDLE handle, std::wstring_view text) noexcept {
     try {
         if (IsConsole(handle)) {
             DWORD written = 0;
-            if (!::WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-                written == 0) {
+            if (!::WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
                 return LastWriteError();
-            }
             return ERROR_SUCCESS;
         }
         std::string bytes = Lib::ToUtf8(text);
