@@ -1,14 +1,19 @@
 // The process entry point: UTF-16 arguments in, Program::Main's result out as the exit code.
 // A failure that no action reports itself (a registry write that failed, a token that could
 // not be queried...) becomes one line on standard output naming it, and exit code 1: never a
-// crash dialog or an unhandled exception.
+// crash dialog or an unhandled exception. Output that could not be written (a full disk, a
+// pipe whose reader has gone) is told on standard error at the very end, and the exit code
+// becomes 1: a script must not take a listing it never received for success.
 #include "cli/Program.h"
 #include "lib/Errors.h"
+#include "platform/Files.h"
 #include "platform/Output.h"
 #include "platform/Windows.h"
 
+#include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +30,8 @@ std::wstring Widen(const char* what) {
     return text;
 }
 
-} // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+// Program::Main's result, or 1 after the line for a failure it did not report itself.
+int Run(int argc, wchar_t** argv) {
     try {
         std::vector<std::wstring> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
         return Quillet::Cli::Program::Main(arguments);
@@ -42,4 +45,27 @@ int wmain(int argc, wchar_t** argv) {
         Quillet::Platform::WriteOut(L"quillet failed.\r\n");
     }
     return 1;
+}
+
+// The line for standard output that could not be written, with the system's reason.
+void ReportOutputFailure(std::uint32_t error) noexcept {
+    try {
+        Quillet::Platform::WriteErr(L"Could not write to standard output: " + Quillet::Platform::SystemMessage(error) +
+                                    L"\r\n");
+    } catch (...) {
+        Quillet::Platform::WriteErr(L"Could not write to standard output.\r\n");
+    }
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    const int code = Run(argc, argv);
+    // Whatever was already stored stays stored; only the exit code says the output is missing.
+    if (const std::optional<std::uint32_t> error = Quillet::Platform::StandardOutputFailure()) {
+        ReportOutputFailure(*error);
+        return 1;
+    }
+    return code;
 }

@@ -4,10 +4,16 @@
 #include "lib/Errors.h"
 #include "platform/Windows.h"
 
+#include <atomic>
 #include <string>
 
 namespace Quillet::Platform {
 namespace {
+
+// Standard output's first failure as its Windows error code; kNoFailure while every write
+// has succeeded.
+constexpr std::uint32_t kNoFailure = ERROR_SUCCESS;
+std::atomic<std::uint32_t> g_outputFailure{kNoFailure};
 
 bool IsConsole(HANDLE handle) noexcept {
     DWORD mode = 0;
@@ -15,17 +21,22 @@ bool IsConsole(HANDLE handle) noexcept {
            ::GetConsoleMode(handle, &mode) != 0;
 }
 
-} // namespace
+// The error of the call that just failed; a call that took nothing without saying why counts
+// as a device that cannot be written.
+std::uint32_t LastWriteError() noexcept {
+    const DWORD error = ::GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
+}
 
-void Write(StandardStream stream, std::wstring_view text) noexcept {
-    if (text.empty()) return;
-    HANDLE handle = ::GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+// Writes all of text; ERROR_SUCCESS, or the error that stopped it.
+std::uint32_t WriteAll(HANDLE handle, std::wstring_view text) noexcept {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
     try {
         if (IsConsole(handle)) {
             DWORD written = 0;
-            ::WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-            return;
+            if (!::WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+                return LastWriteError();
+            return ERROR_SUCCESS;
         }
         std::string bytes = Lib::ToUtf8(text);
         const char* data = bytes.data();
@@ -34,13 +45,38 @@ void Write(StandardStream stream, std::wstring_view text) noexcept {
         while (left > 0) {
             DWORD chunk = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
             DWORD written = 0;
-            if (!::WriteFile(handle, data, chunk, &written, nullptr) || written == 0) return;
+            ::SetLastError(ERROR_SUCCESS);
+            if (!::WriteFile(handle, data, chunk, &written, nullptr) || written == 0) return LastWriteError();
             data += written;
             left -= written;
         }
+        return ERROR_SUCCESS;
     } catch (...) {
-        // Out of memory while converting: nothing sensible can be written any more.
+        // Out of memory while converting: the text cannot be written.
+        return ERROR_NOT_ENOUGH_MEMORY;
     }
+}
+
+} // namespace
+
+void Write(StandardStream stream, std::wstring_view text) noexcept {
+    if (text.empty()) return;
+    if (stream == StandardStream::Error) {
+        (void)WriteAll(::GetStdHandle(STD_ERROR_HANDLE), text);
+        return;
+    }
+    if (g_outputFailure.load() != kNoFailure) return;
+    const std::uint32_t error = WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), text);
+    if (error != ERROR_SUCCESS) {
+        std::uint32_t none = kNoFailure;
+        g_outputFailure.compare_exchange_strong(none, error);
+    }
+}
+
+std::optional<std::uint32_t> StandardOutputFailure() noexcept {
+    const std::uint32_t error = g_outputFailure.load();
+    if (error == kNoFailure) return std::nullopt;
+    return error;
 }
 
 bool IsInputRedirected() noexcept { return !IsConsole(::GetStdHandle(STD_INPUT_HANDLE)); }

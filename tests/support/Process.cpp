@@ -32,6 +32,31 @@ ScopedKernelHandle OpenInheritable(const std::wstring& path, DWORD access, DWORD
     return file;
 }
 
+// The write end of a pipe that nobody will ever read: its read end is closed at once, so
+// every write to it fails as it does once a reader has gone.
+ScopedKernelHandle ClosedPipe() {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    ScopedKernelHandle read;
+    ScopedKernelHandle write;
+    if (!::CreatePipe(read.put(), write.put(), &sa, 0)) throw std::runtime_error("CreatePipe failed");
+    return write;
+}
+
+// The child's standard output as the options ask for it; an empty owner for none.
+ScopedKernelHandle StandardOutputHandle(StandardOutput output, const std::wstring& file) {
+    switch (output) {
+    case StandardOutput::File:
+        return OpenInheritable(file, GENERIC_WRITE, CREATE_ALWAYS);
+    case StandardOutput::DiskFull:
+        return OpenInheritable(L"Z:\\dev\\full", GENERIC_WRITE, OPEN_EXISTING);
+    case StandardOutput::ClosedPipe:
+        return ClosedPipe();
+    case StandardOutput::None:
+        break;
+    }
+    return {};
+}
+
 std::string ReadAll(const std::wstring& path) {
     ScopedKernelHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, 0, nullptr));
@@ -121,7 +146,7 @@ ChildProcess::ChildProcess(const std::vector<std::wstring>& arguments, const Run
             ::WriteFile(in.get(), options.input.data(), static_cast<DWORD>(options.input.size()), &written, nullptr);
     }
     ScopedKernelHandle in = OpenInheritable(inPath_, GENERIC_READ, OPEN_EXISTING);
-    ScopedKernelHandle out = OpenInheritable(outPath_, GENERIC_WRITE, CREATE_ALWAYS);
+    ScopedKernelHandle out = StandardOutputHandle(options.output, outPath_);
     ScopedKernelHandle err = OpenInheritable(errPath_, GENERIC_WRITE, CREATE_ALWAYS);
 
     STARTUPINFOW si{};

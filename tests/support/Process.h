@@ -8,6 +8,14 @@
 
 namespace Quillet::Test {
 
+// Where the child's standard output goes.
+enum class StandardOutput {
+    File,       // a file, read back into RunResult::out
+    DiskFull,   // the device that refuses every write as a full disk (Z:\dev\full under Wine)
+    ClosedPipe, // a pipe whose read end is closed before the child starts
+    None,       // no handle at all
+};
+
 struct RunOptions {
     // Variables set (or, with an empty value, removed) in the child's environment.
     std::vector<std::pair<std::wstring, std::wstring>> environment;
@@ -15,12 +23,13 @@ struct RunOptions {
     bool unelevated = false;       // start with the token's linked, non-elevated token
     std::string input;             // standard input's bytes (a file)
     std::wstring program;          // empty: quillet.exe next to the test program
+    StandardOutput output = StandardOutput::File;
     bool suspended = false;        // ChildProcess only: created suspended, running after Resume()
 };
 
 struct RunResult {
     unsigned long exitCode = 0;
-    std::string out; // raw bytes (UTF-8 when redirected)
+    std::string out; // raw bytes (UTF-8 when redirected); empty unless the output is a file
     std::string err;
 };
 

@@ -1,0 +1,95 @@
+// Standard output that cannot be written, through the real quillet.exe: a full disk, a pipe
+// whose reader has gone and no handle at all. Such a run must not end with exit code 0, must
+// say why on standard error, and must keep whatever change it already stored.
+#include "platform/Files.h"
+#include "tests/e2e/Outcome.h"
+#include "tests/support/Registry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Quillet::Test;
+
+class OutputFailureTest : public ::testing::Test {
+protected:
+    SavedPaths saved_;
+};
+
+struct FailingOutput {
+    StandardOutput output;
+    DWORD error; // what the child's write meets
+    const char* name;
+};
+
+constexpr FailingOutput kFailingOutputs[] = {
+    {StandardOutput::DiskFull, ERROR_DISK_FULL, "full disk"},
+    {StandardOutput::ClosedPipe, ERROR_NO_DATA, "closed pipe"},
+    {StandardOutput::None, ERROR_INVALID_HANDLE, "no handle"},
+};
+
+// What a run whose output met the failure gives: nothing received, one line on standard error.
+Outcome OutputFailed(const FailingOutput& failing) {
+    return {"", "Could not write to standard output: " + Utf8(Quillet::Platform::SystemMessage(failing.error)) + "\r\n",
+            1};
+}
+
+RunOptions WithOutput(StandardOutput output) {
+    RunOptions options;
+    options.output = output;
+    return options;
+}
+
+// Commands that only print, each with output that a script would read; with a working output
+// each exits 0 and stores nothing.
+TEST_F(OutputFailureTest, PrintingCommandsExitOneWhenTheirOutputIsLost) {
+    const std::wstring stored = L"C:\\b;C:\\a;C:\\b";
+    const Args commands[] = {
+        {L"list"}, {L"list", L"--stale"}, {L"dedupe", L"--dry"}, {L"sort", L"--dry"}, {L"has", L"C:\\a"}, {L"--help"},
+    };
+    for (const FailingOutput& failing : kFailingOutputs) {
+        for (const Args& command : commands) {
+            SetUserPath(stored, REG_SZ);
+            Args args = command;
+            args.push_back(L"--user");
+            EXPECT_EQ(RunQuillet(args, WithOutput(failing.output)), OutputFailed(failing))
+                << Describe(args) << " to a " << failing.name;
+            EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), PlainString(stored)) << Describe(args);
+        }
+    }
+}
+
+// A command that writes PATH has done its work before it prints: the change stays stored and
+// only the exit code and the line on standard error tell that its report was lost.
+TEST_F(OutputFailureTest, StoredChangeStaysWhenTheReportIsLost) {
+    for (const FailingOutput& failing : kFailingOutputs) {
+        const RewriteCase cases[] = {
+            {{L"dedupe"}, OutputFailed(failing), L"C:\\b;C:\\a"},
+            {{L"sort"}, OutputFailed(failing), L"C:\\a;C:\\b;C:\\b"},
+            {{L"add", L"C:\\x"}, OutputFailed(failing), L"C:\\b;C:\\a;C:\\b;C:\\x"},
+            {{L"remove", L"C:\\a", L"C:\\z"}, OutputFailed(failing), L"C:\\b;C:\\b"},
+            // Nothing to print, so nothing lost.
+            {{L"remove", L"C:\\a"}, Outcome{"", "", 0}, L"C:\\b;C:\\b"},
+        };
+        SCOPED_TRACE(failing.name);
+        RunRewriteCases(L"C:\\b;C:\\a;C:\\b", cases, WithOutput(failing.output));
+    }
+}
+
+// A run that has nothing to print needs no output at all: has --quiet answers by its exit
+// code alone, with or without a handle.
+TEST_F(OutputFailureTest, QuietRunsIgnoreAMissingOutput) {
+    SetUserPath(L"C:\\a;C:\\b", REG_SZ);
+    for (const StandardOutput output : {StandardOutput::None, StandardOutput::File}) {
+        EXPECT_EQ(RunQuillet({L"has", L"C:\\b", L"--quiet", L"--user"}, WithOutput(output)), (Outcome{"", "", 0}));
+        EXPECT_EQ(RunQuillet({L"has", L"C:\\c", L"-q", L"--user"}, WithOutput(output)), (Outcome{"", "", 1}));
+    }
+}
+
+// A refused command line already exits 1; its errors go to standard error, which still works.
+TEST_F(OutputFailureTest, ParseErrorsAreUnchanged) {
+    EXPECT_EQ(RunQuillet({L"frobnicate"}, WithOutput(StandardOutput::None)),
+              RunQuillet({L"frobnicate"}, WithOutput(StandardOutput::File)));
+}
+
+} // namespace
