@@ -5,6 +5,7 @@
 #include "tests/support/DeniedSetValue.h"
 #include "tests/support/Process.h"
 #include "tests/support/Registry.h"
+#include "tests/support/SettingChangeRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,14 @@ TEST_F(PathStoreTest, MachineScopeRoundTrips) {
     EXPECT_EQ(MachinePathText(), L"C:\\windows;C:\\windows\\system32");
 }
 
-TEST(BroadcastTest, Returns) { PathVariable::BroadcastChange(); }
+// A running program's window hears "Environment" once, and before BroadcastChange returns.
+TEST(BroadcastTest, ReachesTopLevelWindowsBeforeReturning) {
+    SettingChangeRecorder recorder;
+    PathVariable::BroadcastChange();
+    const std::vector<std::wstring> atReturn = recorder.Texts();
+    recorder.Sync();
+    EXPECT_EQ(recorder.Texts(), std::vector<std::wstring>{L"Environment"});
+    EXPECT_EQ(atReturn, recorder.Texts()) << "delivered only after BroadcastChange returned";
+}
 
 } // namespace
