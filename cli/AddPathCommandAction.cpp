@@ -1,5 +1,5 @@
 // add: appends one path, as the user typed it but made absolute, at the end of PATH unless
-// an equal entry is there already.
+// an equal entry is there already, or unless PATH would not read it back as that one entry.
 #include "cli/AddPathCommandAction.h"
 
 #include "cli/CommandLine/ParseResult.h"
@@ -11,6 +11,11 @@ namespace Quillet::Cli {
 
 int AddPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const std::wstring path = Program::NormalizePathArgument(parse.GetText(L"path").value_or(L""));
+    // Alone, the path reads back as itself unless a ';' of it stands outside quotes.
+    if (Lib::PathVariable::FirstEntryNotReadBack(std::span(&path, 1))) {
+        WriteLine(path + L" cannot be added: PATH would read its ';' as a separator.");
+        return 1;
+    }
 
     const Lib::PathScope scope = Program::GetScope(parse);
     Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
@@ -19,6 +24,12 @@ int AddPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
         return 1;
     }
     entries.push_back(path);
+    // The entries before it read back as they are; so only its quotes, pairing with the
+    // unpaired '"' of an earlier entry, can spoil the list now.
+    if (Lib::PathVariable::FirstEntryNotReadBack(entries)) {
+        WriteLine(path + L" cannot be added: PATH would pair its '\"' with a '\"' of another entry.");
+        return 1;
+    }
     Lib::PathVariable::Write(scope, entries);
     Lib::PathVariable::BroadcastChange();
     WriteLine(L"Added " + path);

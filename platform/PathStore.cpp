@@ -80,12 +80,12 @@ std::optional<std::wstring> Read(PathScope scope) {
         data.resize(size / sizeof(wchar_t));
         break;
     }
-    // Only the one terminating NUL goes; a NUL inside the data is part of the text.
-    if (!data.empty() && data.back() == L'\0') data.pop_back();
+    data.resize(StoredText(data).size());
     return data;
 }
 
 void Write(PathScope scope, std::span<const std::wstring> entries) {
+    if (std::optional<std::size_t> wrong = FirstEntryNotReadBack(entries)) throw UnstorableEntryError(entries[*wrong]);
     Platform::ScopedKey key = OpenKey(scope, true);
     if (!key) {
         throw InvalidOperationError(L"Could not open the " + ScopeName(scope) + L" environment registry key.");
