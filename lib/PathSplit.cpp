@@ -55,11 +55,11 @@ std::optional<std::size_t> FirstEntryNotReadBack(std::span<const std::wstring> e
         text += entries[i];
     }
 
-    // Compares the pieces that Split would keep with the entries, one by one; the first
-    // entry that differs is where reading back goes wrong.
+    // Compares the pieces that Split would keep of the text as Read gives it back with the
+    // entries, one by one; the first entry that differs is where reading back goes wrong.
     std::size_t next = 0;
     std::optional<std::size_t> wrong;
-    ForEachPiece(text, [&](std::wstring_view piece) {
+    ForEachPiece(StoredText(text), [&](std::wstring_view piece) {
         if (piece.empty()) return true;
         if (next == entries.size() || piece != entries[next]) {
             wrong = next < entries.size() ? next : entries.size() - 1;

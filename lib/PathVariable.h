@@ -35,8 +35,9 @@ namespace PathVariable {
 [[nodiscard]] EntryList Split(std::optional<std::wstring_view> value);
 
 // The index of the first entry that would not read back as itself once the list is joined
-// with ';' and split again (a ';' outside quotes, a '"' that pairs with another entry's,
-// white space at its ends, an empty entry); none when the whole list reads back unchanged.
+// with ';', stored and read and split again (a ';' outside quotes, a '"' that pairs with
+// another entry's, white space at its ends, an empty entry, NULs that would end the data);
+// none when the whole list reads back unchanged.
 [[nodiscard]] std::optional<std::size_t> FirstEntryNotReadBack(std::span<const std::wstring> entries);
 
 // Joins with ';' and stores the text as REG_EXPAND_SZ. Never broadcasts; no failure changes

@@ -97,6 +97,9 @@ TEST(ReadBackTest, Table) {
         {{L"C:\\a", L" C:\\b"}, 1},
         {{L"C:\\a\t"}, 0},
         {{L" "}, 0},
+        // NULs at the end of the text would end the stored data; before other text they stay.
+        {{L"C:\\a", std::wstring(L"C:\\b\0\0", 6)}, 1},
+        {{std::wstring(L"C:\\a\0", 5), L"C:\\b"}, std::nullopt},
     };
     for (const Case& c : cases) {
         std::string described;
@@ -108,7 +111,8 @@ TEST(ReadBackTest, Table) {
             if (&entry != &c.entries.front()) text += L';';
             text += entry;
         }
-        EXPECT_EQ(PathVariable::Split(text) == c.entries, !c.wrong.has_value()) << described;
+        EXPECT_EQ(PathVariable::Split(PathVariable::StoredText(text)) == c.entries, !c.wrong.has_value())
+            << described;
     }
 }
 
