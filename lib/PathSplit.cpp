@@ -10,20 +10,29 @@ namespace {
 // returns false. A piece ends at a ';' outside a quoted section. A '"' opens a section only
 // when a partner '"' follows somewhere later in the text (the next '"' closes it), so that a
 // quoted directory whose name holds ';' stays one entry; a '"' without one is an ordinary
-// character. Linear: a '"' without a partner can only be the last '"' of the text.
+// character (it can only be the last '"' of the text).
 template <class Visit> void ForEachPiece(std::wstring_view text, Visit&& visit) {
+    constexpr std::size_t none = std::wstring_view::npos;
+    // The next ';' and the next '"' not yet passed. Both only move forward, so the whole walk
+    // is linear in the length of the text.
+    std::size_t cut = text.find(L';');
+    std::size_t quote = text.find(L'"');
     std::size_t start = 0;
-    std::size_t at = 0;
     for (;;) {
-        at = text.find_first_of(L";\"", at);
-        if (at == std::wstring_view::npos) break;
-        if (text[at] == L'"') {
-            const std::size_t partner = text.find(L'"', at + 1);
-            at = partner == std::wstring_view::npos ? at + 1 : partner + 1;
+        if (quote < cut) {
+            const std::size_t partner = text.find(L'"', quote + 1);
+            if (partner == none) {
+                quote = none;
+                continue;
+            }
+            quote = text.find(L'"', partner + 1);
+            if (cut < partner) cut = text.find(L';', partner + 1);
             continue;
         }
-        if (!visit(Trim(text.substr(start, at - start)))) return;
-        start = ++at;
+        if (cut == none) break;
+        if (!visit(Trim(text.substr(start, cut - start)))) return;
+        start = cut + 1;
+        cut = text.find(L';', start);
     }
     visit(Trim(text.substr(start)));
 }
