@@ -22,7 +22,8 @@ namespace PathVariable {
 // --- The stored value (registry) ---------------------------------------------------------
 
 // The stored text of the scope's "Path" value (StoredText of its data), references
-// unexpanded; none when the key or value is absent or not text. Raises AccessDeniedError when the key may not be opened.
+// unexpanded; none when the key or value is absent or not text. Raises AccessDeniedError
+// when the key may not be opened.
 [[nodiscard]] std::optional<std::wstring> Read(PathScope scope);
 
 // The text of a value's registry data as Windows reads it: everything before the NULs that

@@ -1,10 +1,11 @@
 // Nothing lost: generated PATH values (fixed seed) with mixed case, both separators, ending
 // separators, %VAR% references, quotes (some around a ';'), blanks, empty pieces and
-// characters beyond the BMP, stored as REG_SZ or REG_EXPAND_SZ. For each value the real quillet.exe runs one command that
-// must leave the stored bytes and type exactly as they were (list, has, dedupe --dry, sort
-// --dry) and one that rewrites PATH (dedupe, sort, prune, move), whose stored result must hold
-// exactly the entries it should: the list that the library (or a plain model of a move)
-// gives, and, as a multiset, the entries as they were less those it reports as removed.
+// characters beyond the BMP, stored as REG_SZ or REG_EXPAND_SZ. For each value the real
+// quillet.exe runs one command that must leave the stored bytes and type exactly as they
+// were (list, has, dedupe --dry, sort --dry) and one that rewrites PATH (dedupe, sort,
+// prune, move), whose stored result must hold exactly the entries it should: the list that
+// the library (or a plain model of a move) gives, and, as a multiset, the entries as they
+// were less those it reports as removed.
 #include "lib/PathVariable.h"
 #include "platform/Environment.h"
 #include "tests/e2e/Outcome.h"

@@ -73,8 +73,8 @@ TEST_F(StoredValueTest, NulsAfterTheLastEntryEndTheText) {
         {{L"sort"}, Printed({Utf8(a), Utf8(b)}, 0), ExpandString(a + L";" + b)},
         {{L"move", a, L"--top"}, Printed({"Moved " + Utf8(a) + " to the top."}, 0), ExpandString(a + L";" + b)},
         // A refused path leaves the value byte for byte, padding and type included.
-        {{L"add", L"C:\\x;" + a}, Printed({"C:\\x;" + Utf8(a) + " cannot be added: PATH would read its ';' as a separator."}, 1),
-         std::nullopt},
+        {{L"add", L"C:\\x;" + a},
+         Printed({"C:\\x;" + Utf8(a) + " cannot be added: PATH would read its ';' as a separator."}, 1), std::nullopt},
     };
     Run(Padded(text, 3), cases);
     Run(Padded(text, 2, REG_EXPAND_SZ), cases);

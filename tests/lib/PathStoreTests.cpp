@@ -173,7 +173,8 @@ TEST_F(PathStoreTest, WriteStoresNothingThatWouldNotReadBack) {
             ADD_FAILURE() << "Write succeeded for list " << i;
         } catch (const UnstorableEntryError& error) {
             EXPECT_EQ(error.Entry(), wrong[i]);
-            EXPECT_EQ(error.Message(), L"Could not store PATH: the entry '" + wrong[i] + L"' would not read back as itself.");
+            EXPECT_EQ(error.Message(),
+                      L"Could not store PATH: the entry '" + wrong[i] + L"' would not read back as itself.");
         }
         EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), (StoredValue{REG_SZ, std::wstring(L"C:\\before\0", 10)}));
     }
