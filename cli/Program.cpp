@@ -221,6 +221,9 @@ std::wstring NormalizePathArgument(std::wstring_view path) {
         // Windows could not expand it: judge the text as typed.
         expanded = trimmed;
     }
+    // Quotes are no part of a path: a quoted absolute path (one that holds ';', say) is taken
+    // as typed, not joined to the current directory.
+    std::erase(expanded, L'"');
     if (IsFullyQualified(expanded)) return trimmed;
     return Platform::GetFullPath(trimmed);
 }

@@ -41,7 +41,8 @@ namespace Quillet::Cli::Program {
 
 // A path typed on the command line as PATH stores it: trimmed, and made absolute against the
 // current directory unless it is fully qualified once its %NAME% references are expanded
-// (the references themselves are kept). Raises Lib::ArgumentError for a blank path.
+// and its quotes left out (the references and quotes themselves are kept). Raises
+// Lib::ArgumentError for a blank path.
 [[nodiscard]] std::wstring NormalizePathArgument(std::wstring_view path);
 
 // C:\x, C:/x, \\server\share, //?/...: a separator pair or "\?" at the start, or a letter,

@@ -8,6 +8,10 @@ Error::Error(std::wstring message) : message_(std::move(message)), narrow_(ToUtf
 NullArgumentError::NullArgumentError(std::wstring parameter)
     : ArgumentError(L"Value cannot be null. (Parameter '" + parameter + L"')", parameter) {}
 
+UnstorableEntryError::UnstorableEntryError(std::wstring entry)
+    : InvalidOperationError(L"Could not store PATH: the entry '" + entry + L"' would not read back as itself."),
+      entry_(std::move(entry)) {}
+
 IndexOutOfRangeError::IndexOutOfRangeError() : Error(L"Index was outside the bounds of the array.") {}
 
 SystemError::SystemError(std::uint32_t code)

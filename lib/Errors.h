@@ -43,6 +43,17 @@ public:
     using Error::Error;
 };
 
+// A list that would not read back from its stored text as the same entries; names the first
+// entry where reading back goes wrong.
+class UnstorableEntryError : public InvalidOperationError {
+public:
+    explicit UnstorableEntryError(std::wstring entry);
+    [[nodiscard]] const std::wstring& Entry() const noexcept { return entry_; }
+
+private:
+    std::wstring entry_;
+};
+
 // An argument was wrong; names the offending parameter.
 class ArgumentError : public Error {
 public:

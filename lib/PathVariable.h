@@ -38,15 +38,29 @@ namespace PathVariable {
 // The text of a stored value, references unexpanded; none when it is absent or not text.
 [[nodiscard]] std::optional<std::wstring> TextOf(const StoredPath& stored);
 
-// The stored text of the scope's "Path" value, references unexpanded; none when the key or
-// value is absent or not text. Raises AccessDeniedError when the key may not be opened.
+// The stored text of the scope's "Path" value (TextOf of ReadStored), references unexpanded;
+// none when the key or value is absent or not text. Raises AccessDeniedError when the key may
+// not be opened.
 [[nodiscard]] std::optional<std::wstring> Read(PathScope scope);
 
-// Cuts at every ';', trims white space around each piece and drops the empty ones.
+// The text of a value's registry data as Windows reads it: everything before the NULs that
+// end the data, all of them (installers leave padding); a NUL followed by other text stays.
+[[nodiscard]] std::wstring_view StoredText(std::wstring_view data) noexcept;
+
+// Cuts at every ';' outside a quoted section, trims white space around each piece and drops
+// the empty ones. A '"' with a partner '"' later in the value opens a section that the
+// partner closes; a '"' without one is an ordinary character. Quotes stay in the entries.
 [[nodiscard]] EntryList Split(std::optional<std::wstring_view> value);
 
+// The index of the first entry that would not read back as itself once the list is joined
+// with ';', stored and read and split again (a ';' outside quotes, a '"' that pairs with
+// another entry's, white space at its ends, an empty entry, NULs that would end the data);
+// none when the whole list reads back unchanged.
+[[nodiscard]] std::optional<std::size_t> FirstEntryNotReadBack(std::span<const std::wstring> entries);
+
 // Joins with ';' and stores the text as REG_EXPAND_SZ. Never broadcasts; no failure changes
-// the stored value.
+// the stored value. Raises UnstorableEntryError, storing nothing, for a list that would not
+// read back unchanged.
 void Write(PathScope scope, std::span<const std::wstring> entries);
 
 // Write, unless the stored value is no longer `expected` (another program changed it since it

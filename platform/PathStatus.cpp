@@ -15,11 +15,13 @@ namespace {
 
 bool IsSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
 
-// The entry's references expanded with no length limit; none for an entry that holds a NUL,
-// which no path does and which Windows would read as a shorter path.
-std::optional<std::wstring> Expand(const std::wstring& entry) {
-    if (entry.find(L'\0') != std::wstring::npos) return std::nullopt;
-    return Platform::ExpandEnvironmentFully(entry);
+// The path Windows searches for the entry: the text before its first NUL (Windows stops
+// reading the value there), its references expanded with no length limit, and without any
+// '"', which no Windows path holds (a quoted entry names the directory between its quotes).
+std::wstring Expand(const std::wstring& entry) {
+    std::wstring expanded = Platform::ExpandEnvironmentFully(entry.substr(0, entry.find(L'\0')));
+    std::erase(expanded, L'"');
+    return expanded;
 }
 
 // The absolute form Windows resolves (against the current directory), with the \\?\ prefix
@@ -47,10 +49,9 @@ bool DirectoryExists(const std::wstring& fullPath) noexcept {
 }
 
 // The existence test on an expanded entry; never raises.
-bool ExistsAsDirectory(const std::optional<std::wstring>& expanded) noexcept {
+bool ExistsAsDirectory(const std::wstring& expanded) noexcept {
     try {
-        if (!expanded) return false;
-        std::optional<std::wstring> full = FullPath(*expanded);
+        std::optional<std::wstring> full = FullPath(expanded);
         return full && DirectoryExists(*full);
     } catch (...) {
         return false;
@@ -64,9 +65,8 @@ bool IsDotOrDotDot(const wchar_t* name) noexcept {
 } // namespace
 
 bool IsEmptyDirectory(const std::wstring& entry) {
-    std::optional<std::wstring> expanded = Expand(entry); // a failing expansion raises
-    if (!expanded) return false;
-    std::optional<std::wstring> full = FullPath(*expanded);
+    const std::wstring expanded = Expand(entry); // a failing expansion raises
+    std::optional<std::wstring> full = FullPath(expanded);
     if (!full) return false;
 
     std::wstring pattern = *full;

@@ -83,6 +83,11 @@ StoredPath Query(HKEY key, PathScope scope) {
     }
 }
 
+// Refuses, before anything is opened or stored, a list that would not read back as itself.
+void CheckReadsBack(std::span<const std::wstring> entries) {
+    if (std::optional<std::size_t> wrong = FirstEntryNotReadBack(entries)) throw UnstorableEntryError(entries[*wrong]);
+}
+
 // Joins the entries and stores them through a key open for writing.
 void Store(HKEY key, PathScope scope, std::span<const std::wstring> entries) {
     std::size_t length = 0;
@@ -126,20 +131,19 @@ StoredPath ReadStored(PathScope scope) {
 
 std::optional<std::wstring> TextOf(const StoredPath& stored) {
     if (!stored.exists || (stored.type != REG_SZ && stored.type != REG_EXPAND_SZ)) return std::nullopt;
-    std::wstring text(stored.data, 0, stored.bytes / sizeof(wchar_t));
-    // Only the one terminating NUL goes; a NUL inside the data is part of the text.
-    if (!text.empty() && text.back() == L'\0') text.pop_back();
-    return text;
+    return std::wstring(StoredText(std::wstring_view(stored.data).substr(0, stored.bytes / sizeof(wchar_t))));
 }
 
 std::optional<std::wstring> Read(PathScope scope) { return TextOf(ReadStored(scope)); }
 
 void Write(PathScope scope, std::span<const std::wstring> entries) {
+    CheckReadsBack(entries);
     Platform::ScopedKey key = OpenForWriting(scope);
     Store(key.get(), scope, entries);
 }
 
 bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<const std::wstring> entries) {
+    CheckReadsBack(entries);
     const Platform::PathLock lock(scope);
     // One key for the re-read and the store: nothing of ours comes between them.
     Platform::ScopedKey key = OpenForWriting(scope);

@@ -279,6 +279,11 @@ TEST(NormalizePathArgumentTest, KeepsQualifiedTextAndResolvesTheRest) {
         {L"\\Apps", drive + L"\\Apps"},
         // A reference whose expansion is not fully qualified stays inside the result.
         {L"%QUILLET_TEST_UNDEFINED%\\bin", work + L"\\%QUILLET_TEST_UNDEFINED%\\bin"},
+        // Quotes are no part of the path: a quoted absolute path is kept as typed.
+        {L"\"C:\\x;y\"", L"\"C:\\x;y\""},
+        {L" \"C:\\Program Files\"\\bin ", L"\"C:\\Program Files\"\\bin"},
+        {L"\"\\\\server\\share\"", L"\"\\\\server\\share\""},
+        {L"\"tools\"", work + L"\\\"tools\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Program::NormalizePathArgument(c.path), c.result) << Utf8(c.path);

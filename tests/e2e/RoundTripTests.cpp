@@ -1,10 +1,11 @@
 // Nothing lost: generated PATH values (fixed seed) with mixed case, both separators, ending
-// separators, %VAR% references, quotes, blanks, empty pieces and characters beyond the BMP,
-// stored as REG_SZ or REG_EXPAND_SZ. For each value the real quillet.exe runs one command that
-// must leave the stored bytes and type exactly as they were (list, has, dedupe --dry, sort
-// --dry) and one that rewrites PATH (dedupe, sort, prune, move), whose stored result must hold
-// exactly the entries it should: the list that the library (or a plain model of a move)
-// gives, and, as a multiset, the entries as they were less those it reports as removed.
+// separators, %VAR% references, quotes (some around a ';'), blanks, empty pieces and
+// characters beyond the BMP, stored as REG_SZ or REG_EXPAND_SZ. For each value the real
+// quillet.exe runs one command that must leave the stored bytes and type exactly as they
+// were (list, has, dedupe --dry, sort --dry) and one that rewrites PATH (dedupe, sort,
+// prune, move), whose stored result must hold exactly the entries it should: the list that
+// the library (or a plain model of a move) gives, and, as a multiset, the entries as they
+// were less those it reports as removed.
 #include "lib/PathVariable.h"
 #include "platform/Environment.h"
 #include "tests/e2e/Outcome.h"
@@ -80,7 +81,7 @@ private:
             break;
         case 4: entry = OneIn(2) ? L"%QUILLET_RT_D%\\" + Segment() : L"%QUILLET_RT_NONE%\\" + Segment(); break;
         case 5: entry = OneIn(2) ? L"%SystemRoot%\\System32" : L"%SYSTEMROOT%\\system32"; break;
-        case 6: entry = L"\"C:\\" + Segment() + L"\""; break;
+        case 6: entry = L"\"C:\\" + Segment() + (OneIn(3) ? L";" + Segment() : L"") + L"\""; break;
         case 7: entry = OneIn(2) ? Segment() : Segment() + L"\\" + Segment(); break;
         default: entry = L"\\\\server\\" + Segment(); break;
         }
@@ -134,9 +135,11 @@ EntryList StoredEntries() {
     return PathVariable::Split(text ? std::optional<std::wstring_view>(*text) : std::nullopt);
 }
 
-// Whether `move` takes the entry as typed: it is made absolute otherwise.
+// Whether `move` takes the entry as typed (its quotes left out of the test): it is made
+// absolute otherwise.
 bool TakenAsTyped(const std::wstring& entry) {
-    const std::wstring expanded = Quillet::Platform::ExpandEnvironmentFully(entry);
+    std::wstring expanded = Quillet::Platform::ExpandEnvironmentFully(entry);
+    std::erase(expanded, L'"');
     const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
     if (expanded.size() >= 2 && separator(expanded[0]) && separator(expanded[1])) return true;
     return expanded.size() >= 3 && std::iswalpha(expanded[0]) && expanded[1] == L':' && separator(expanded[2]);

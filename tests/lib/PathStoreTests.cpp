@@ -32,7 +32,17 @@ TEST(SplitTest, Table) {
         {L"C:\\a;;C:\\b; ", {L"C:\\a", L"C:\\b"}},
         {L" C:\\Program Files\\Tool ", {L"C:\\Program Files\\Tool"}},
         {L"\u00A0C:\\x\u3000;\u2003D:\\y\u0085", {L"C:\\x", L"D:\\y"}},
-        {L"\"C:\\a;b\";D:\\", {L"\"C:\\a", L"b\"", L"D:\\"}},
+        // A quoted section keeps its ';'; the quotes stay in the entry.
+        {L"\"C:\\a;b\";D:\\", {L"\"C:\\a;b\"", L"D:\\"}},
+        {L" \"C:\\a; b \" ;D:\\", {L"\"C:\\a; b \"", L"D:\\"}},
+        {L"C:\\\"x;y\"\\bin;D:\\", {L"C:\\\"x;y\"\\bin", L"D:\\"}},
+        {L"x\";\"y", {L"x\";\"y"}},
+        {L"\"\";a", {L"\"\"", L"a"}},
+        {L"\"C:\\dir;x\";C:\\b;C:\\a", {L"\"C:\\dir;x\"", L"C:\\b", L"C:\\a"}},
+        // A '"' without a partner later on is an ordinary character.
+        {L"\"a;b", {L"\"a", L"b"}},
+        {L"\"a;b\";\"c;d", {L"\"a;b\"", L"\"c", L"d"}},
+        {L"a\"b;c\"d\";e", {L"a\"b;c\"d\"", L"e"}},
         {L"c:/Tools/;C:\\TOOLS;c:/Tools/", {L"c:/Tools/", L"C:\\TOOLS", L"c:/Tools/"}},
         {L"%SystemRoot%\\system32", {L"%SystemRoot%\\system32"}},
         // NUL and other control characters are not white space.
@@ -44,6 +54,67 @@ TEST(SplitTest, Table) {
     EXPECT_TRUE(PathVariable::Split(std::nullopt).empty());
     std::wstring withNul(L"a\0b;c", 5);
     EXPECT_EQ(PathVariable::Split(withNul), (std::vector<std::wstring>{std::wstring(L"a\0b", 3), L"c"}));
+}
+
+TEST(StoredTextTest, EndingNulsAreAllTerminators) {
+    struct Case {
+        std::wstring data;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {L"", L""},
+        {std::wstring(L"\0", 1), L""},
+        {std::wstring(L"\0\0\0", 3), L""},
+        {L"C:\\a", L"C:\\a"},
+        {std::wstring(L"C:\\a\0", 5), L"C:\\a"},
+        {std::wstring(L"C:\\a;C:\\b\0\0\0", 12), L"C:\\a;C:\\b"},
+        // A NUL followed by other text stays part of the text.
+        {std::wstring(L"C:\\a\0;C:\\b\0\0", 12), std::wstring(L"C:\\a\0;C:\\b", 10)},
+        {std::wstring(L"\0x\0", 3), std::wstring(L"\0x", 2)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathVariable::StoredText(c.data), c.text) << Utf8(c.data) << " (" << c.data.size() << " units)";
+    }
+}
+
+TEST(ReadBackTest, Table) {
+    struct Case {
+        std::vector<std::wstring> entries;
+        std::optional<std::size_t> wrong; // the first entry that does not read back
+    };
+    const Case cases[] = {
+        {{}, std::nullopt},
+        {{L"C:\\a", L"%SystemRoot%\\system32", L"C:\\Program Files\\x"}, std::nullopt},
+        {{L"\"C:\\x;y\"", L"C:\\a"}, std::nullopt},
+        {{L"C:\\a", L"C:\\x\"y"}, std::nullopt},      // the last '"' has no partner
+        {{L"\"C:\\p\"", L"C:\\x\"y"}, std::nullopt}, // pairs inside one entry stay there
+        {{L"C:\\x;C:\\a"}, 0},
+        {{L"C:\\a", L"C:\\x;"}, 1},
+        {{L"C:\\a", L"\"C:\\x;y"}, 1},
+        // A '"' that pairs with another entry's swallows the ';' between them.
+        {{L"C:\\a\"b", L"\"C:\\x\""}, 0},
+        {{L"z\"", L"\"a;b\""}, 0},
+        {{L"C:\\a", L"", L"C:\\b"}, 1},
+        {{L"C:\\a", L" C:\\b"}, 1},
+        {{L"C:\\a\t"}, 0},
+        {{L" "}, 0},
+        // NULs at the end of the text would end the stored data; before other text they stay.
+        {{L"C:\\a", std::wstring(L"C:\\b\0\0", 6)}, 1},
+        {{std::wstring(L"C:\\a\0", 5), L"C:\\b"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::string described;
+        for (const std::wstring& entry : c.entries) described.append("[").append(Utf8(entry)).append("]");
+        EXPECT_EQ(PathVariable::FirstEntryNotReadBack(c.entries), c.wrong) << described;
+        // The check and Split agree.
+        std::wstring text;
+        for (const std::wstring& entry : c.entries) {
+            if (&entry != &c.entries.front()) text += L';';
+            text += entry;
+        }
+        EXPECT_EQ(PathVariable::Split(PathVariable::StoredText(text)) == c.entries, !c.wrong.has_value())
+            << described;
+    }
 }
 
 TEST_F(PathStoreTest, ReadsTextTypesAndNothingElse) {
@@ -62,9 +133,13 @@ TEST_F(PathStoreTest, ReadsTextTypesAndNothingElse) {
     EXPECT_EQ(PathVariable::Read(PathScope::User), L"");
 }
 
-TEST_F(PathStoreTest, KeepsNulInsideAndDropsOnlyOneAtTheEnd) {
+TEST_F(PathStoreTest, KeepsNulInsideAndDropsAllAtTheEnd) {
     WriteValue(HKEY_CURRENT_USER, kUserKey, {REG_EXPAND_SZ, std::wstring(L"C:\\a\0b\0\0", 8)});
-    EXPECT_EQ(PathVariable::Read(PathScope::User), std::wstring(L"C:\\a\0b\0", 7));
+    EXPECT_EQ(PathVariable::Read(PathScope::User), std::wstring(L"C:\\a\0b", 6));
+    WriteValue(HKEY_CURRENT_USER, kUserKey, {REG_SZ, std::wstring(L"C:\\a;C:\\b\0\0\0", 12)});
+    EXPECT_EQ(PathVariable::Read(PathScope::User), L"C:\\a;C:\\b");
+    WriteValue(HKEY_CURRENT_USER, kUserKey, {REG_SZ, std::wstring(L"\0\0", 2)});
+    EXPECT_EQ(PathVariable::Read(PathScope::User), L"");
     WriteValue(HKEY_CURRENT_USER, kUserKey, {REG_SZ, L"C:\\a"});  // no terminating NUL at all
     EXPECT_EQ(PathVariable::Read(PathScope::User), L"C:\\a");
 }
@@ -83,6 +158,31 @@ TEST_F(PathStoreTest, WritesExpandStringWithOneNul) {
     SetUserPath(L"C:\\a;;C:\\b; ");
     PathVariable::Write(PathScope::User, PathVariable::Split(PathVariable::Read(PathScope::User)));
     EXPECT_EQ(UserPathText(), L"C:\\a;C:\\b");
+}
+
+TEST_F(PathStoreTest, WriteStoresNothingThatWouldNotReadBack) {
+    SetUserPath(L"C:\\before", REG_SZ);
+    const std::vector<std::wstring> lists[] = {
+        {L"C:\\a", L"C:\\x;C:\\a"},
+        {L"z\"", L"\"a;b\""},
+        {L"C:\\a", L""},
+    };
+    const std::wstring wrong[] = {L"C:\\x;C:\\a", L"z\"", L""};
+    for (std::size_t i = 0; i < std::size(lists); ++i) {
+        try {
+            PathVariable::Write(PathScope::User, lists[i]);
+            ADD_FAILURE() << "Write succeeded for list " << i;
+        } catch (const UnstorableEntryError& error) {
+            EXPECT_EQ(error.Entry(), wrong[i]);
+            EXPECT_EQ(error.Message(),
+                      L"Could not store PATH: the entry '" + wrong[i] + L"' would not read back as itself.");
+        }
+        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), (StoredValue{REG_SZ, std::wstring(L"C:\\before\0", 10)}));
+    }
+    // A quoted ';' is stored and read back as one entry.
+    PathVariable::Write(PathScope::User, std::vector<std::wstring>{L"\"C:\\x;y\"", L"C:\\a"});
+    EXPECT_EQ(PathVariable::Split(PathVariable::Read(PathScope::User)),
+              (std::vector<std::wstring>{L"\"C:\\x;y\"", L"C:\\a"}));
 }
 
 TEST_F(PathStoreTest, LongValueRoundTripsUnchanged) {

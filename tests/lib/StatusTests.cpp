@@ -78,6 +78,7 @@ protected:
 TEST_F(StatusTest, Table) {
     ScopedVariable variable(L"QUILLET_STATUS", dir_.Path());
     ScopedVariable undefined(L"NO_SUCH_VARIABLE", std::nullopt);
+    ScopedVariable quoted(L"QUILLET_QUOTED", L"\"" + (dir_ / L"full") + L"\"");
     struct Case {
         std::wstring entry;
         Expected expected;
@@ -100,8 +101,20 @@ TEST_F(StatusTest, Table) {
         {L"%NO_SUCH_VARIABLE%\\bin", kMissing},
         {L"C:\\", kOk},
         {L"", kMissing},
-        // A NUL ends the text for Windows; the entry is no path of its own.
-        {dir_ / std::wstring(L"full\0x", 6), kMissing},
+        // A NUL ends the text for Windows: the entry is judged by the text before it.
+        {dir_ / std::wstring(L"full\0x", 6), kOk},
+        {dir_ / std::wstring(L"empty\0\\x", 8), kEmpty},
+        {dir_ / std::wstring(L"nothing\0", 8), kMissing},
+        {std::wstring(L"\0", 1) + dir_.Path(), kMissing},
+        // No Windows path holds a '"': every one is left out, wherever it stands.
+        {L"\"" + (dir_ / L"full") + L"\"", kOk},
+        {L"\"" + (dir_ / L"empty") + L"\\\"", kEmpty},
+        {L"\"" + (dir_ / L"nothing") + L"\"", kMissing},
+        {L"\"" + dir_.Path() + L"\\\"fu\"ll", kOk},
+        {L"\"%QUILLET_STATUS%\\full\"", kOk},
+        {L"%QUILLET_QUOTED%", kOk},
+        {L"\"\"", kMissing},
+        {L"\"", kMissing},
     };
     for (const Case& c : cases) ExpectStatus(c.entry, c.expected);
 }
