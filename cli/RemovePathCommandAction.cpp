@@ -10,6 +10,7 @@
 #include "platform/Console.h"
 #include "platform/Output.h"
 
+#include <memory>
 #include <vector>
 
 namespace Quillet::Cli {
@@ -30,16 +31,17 @@ int RemovePathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const std::span<const std::wstring> values = parse.GetTextList(L"paths").value_or(std::span<const std::wstring>{});
     std::vector<std::wstring> paths;
     paths.reserve(values.size());
+    for (const std::wstring& value : values) paths.emplace_back(Lib::Trim(value));
+    // One pass judges every entry against every path, each prepared once.
+    const auto found = std::make_unique<bool[]>(paths.size());
+    const Lib::EntryList kept = Lib::PathVariable::RemoveAll(entries, paths, std::span(found.get(), paths.size()));
     std::wstring notFound; // one line per missing value, written at once
-    for (const std::wstring& value : values) {
-        std::wstring& path = paths.emplace_back(Lib::Trim(value));
-        if (Lib::PathVariable::Contains(entries, path)) continue;
-        notFound.append(path).append(L" is not in PATH.\r\n");
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!found[i]) notFound.append(paths[i]).append(L" is not in PATH.\r\n");
     }
     // Before the write, so that a refused write still leaves the user told what was missing.
     if (!notFound.empty()) Platform::WriteOut(notFound);
 
-    const Lib::EntryList kept = Lib::PathVariable::RemoveAll(entries, paths);
     if (kept.size() == entries.size()) return 1;
     Lib::PathVariable::Write(scope, kept);
     Lib::PathVariable::BroadcastChange();
