@@ -24,7 +24,8 @@ constexpr wchar_t kRealisticPath[] =
     L"C:\\Windows\\system32;C:\\Windows;C:\\Windows\\System32\\Wbem;%SystemRoot%\\System32\\WindowsPowerShell\\v1.0\\;"
     L"C:\\Program Files\\Git\\cmd;C:\\Program Files\\nodejs\\;C:\\Program Files\\dotnet\\;"
     L"C:\\Program Files\\Docker\\Docker\\resources\\bin;%USERPROFILE%\\AppData\\Local\\Microsoft\\WindowsApps;"
-    L"%USERPROFILE%\\.cargo\\bin;C:\\Python312\\Scripts\\;C:\\Python312\\;%LOCALAPPDATA%\\Programs\\Microsoft VS Code\\bin;"
+    L"%USERPROFILE%\\.cargo\\bin;C:\\Python312\\Scripts\\;C:\\Python312\\;"
+    L"%LOCALAPPDATA%\\Programs\\Microsoft VS Code\\bin;"
     L"C:\\Program Files\\CMake\\bin;C:\\tools\\ninja;%USERPROFILE%\\go\\bin;C:\\Program Files\\PowerShell\\7\\";
 
 std::wstring Directory() {
@@ -97,7 +98,8 @@ struct Command {
 
 void RunStartBenchmarks() {
     ScopedKey environment;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, L"Environment", 0, KEY_READ | KEY_WRITE, environment.put()) != ERROR_SUCCESS) {
+    const LSTATUS opened = ::RegOpenKeyExW(HKEY_CURRENT_USER, L"Environment", 0, KEY_READ | KEY_WRITE, environment.put());
+    if (opened != ERROR_SUCCESS) {
         std::printf("start-up: could not open HKCU\\Environment\n");
         return;
     }

@@ -57,7 +57,8 @@ private:
     };
 
     [[nodiscard]] bool Same(const Part& a, const Part& b) const noexcept {
-        return a.length == b.length && a.tail == b.tail && SameCharacters(chars_.Data() + a.start, chars_.Data() + b.start, a.length);
+        return a.length == b.length && a.tail == b.tail &&
+               SameCharacters(chars_.Data() + a.start, chars_.Data() + b.start, a.length);
     }
     // From the end, four code units at a time: entries of one PATH share their beginnings
     // (C:\Program Files\...) more than anything else, so they differ sooner there.

@@ -36,13 +36,13 @@ EntryList RemoveMatching(std::span<const std::wstring> entries, std::span<const 
                          std::span<bool> found) {
     std::fill(found.begin(), found.end(), false);
     PathKeys keys(paths.size() + 1, 2 * (TotalLength(paths) + 256));
-    for (const std::wstring& path : paths) (void)keys.Add(path);
+    for (const std::wstring& path : paths) keys.Add(path);
     const std::size_t entryKey = paths.size();
 
     Scratch survivors = Rent<std::size_t>(entries.size());
     std::size_t count = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        (void)keys.Add(entries[i]);
+        keys.Add(entries[i]);
         bool drop = false;
         for (std::size_t j = 0; j < paths.size(); ++j) {
             if (drop && (found.empty() || found[j])) continue;
@@ -61,9 +61,9 @@ EntryList RemoveMatching(std::span<const std::wstring> entries, std::span<const 
 
 bool Contains(std::span<const std::wstring> entries, const std::wstring& path) {
     PathKeys keys(2, 2 * (path.size() + 256));
-    (void)keys.Add(path);
+    keys.Add(path);
     for (const std::wstring& entry : entries) {
-        (void)keys.Add(entry);
+        keys.Add(entry);
         if (keys.Equal(0, 1)) return true;
         keys.Truncate(1);
     }
@@ -87,7 +87,7 @@ EntryList Dedupe(std::span<const std::wstring> entries, std::vector<std::wstring
     Scratch survivors = Rent<std::size_t>(entries.size());
     std::size_t count = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        (void)keys.Add(entries[i]);
+        keys.Add(entries[i]);
         std::size_t match = 0;
         while (match < count && !keys.Equal(survivors[match], i)) ++match;
         if (match == count) {
