@@ -6,5 +6,6 @@ namespace Quillet::Bench {
 void RunGlobBenchmarks();
 void RunListBenchmarks();
 void RunParseBenchmarks();
+void RunStartBenchmarks();
 
 } // namespace Quillet::Bench

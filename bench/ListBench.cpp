@@ -1,6 +1,7 @@
 // Dedupe, Sort and RemoveAll on growing entry lists. The entries look like a real PATH:
 // mostly plain directories, a fifth with %VAR% references, a tenth that repeat an earlier
-// entry in another spelling. Each size is timed over enough calls to last a fifth of a second.
+// entry in another spelling. RemoveAll takes four paths, as a short `remove` does, and then a
+// hundred. Each size is timed over enough calls to last a fifth of a second.
 #include "bench/Bench.h"
 
 #include "lib/PathVariable.h"
@@ -68,10 +69,17 @@ void RunListBenchmarks() {
         const double sortByName = Time([&] { sink += PathVariable::Sort(entries, Lib::PathSortKey::Name).size(); });
         const double sortByLength = Time([&] { sink += PathVariable::Sort(entries, Lib::PathSortKey::Length).size(); });
         const double removeAll = Time([&] { sink += PathVariable::RemoveAll(entries, paths).size(); });
+        // A long `remove`: every hundredth entry in another spelling, and as many absent.
+        EntryList manyPaths;
+        for (std::size_t i = 0; manyPaths.size() < 100; ++i) {
+            manyPaths.push_back(i < n && i % 2 == 0 ? Upper(entries[(i * 100) % n]) : L"E:\\absent" + std::to_wstring(i));
+        }
+        const double removeMany = Time([&] { sink += PathVariable::RemoveAll(entries, manyPaths).size(); });
         std::printf("%-10s %8zu %13.1f us\n", "Dedupe", n, dedupe);
         std::printf("%-10s %8zu %13.1f us\n", "Sort name", n, sortByName);
         std::printf("%-10s %8zu %13.1f us\n", "Sort len", n, sortByLength);
         std::printf("%-10s %8zu %13.1f us\n", "RemoveAll", n, removeAll);
+        std::printf("%-10s %8zu %13.1f us   (100 paths)\n", "RemoveAll", n, removeMany);
         if (sink == 0) std::printf("(nothing)\n");
     }
 }

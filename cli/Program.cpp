@@ -169,8 +169,8 @@ std::wstring RootDescription(const std::optional<std::wstring>& legalNotice) {
 
 int Main(std::span<const std::wstring> arguments) {
     const std::wstring executable = Platform::ExecutablePath();
-    std::unique_ptr<CommandLine::RootCommand> root =
-        BuildCommandTree(RootCommandName(executable), RootDescription(Platform::ReadLegalCopyright(executable)));
+    std::unique_ptr<CommandLine::RootCommand> root = BuildCommandTree(RootCommandName(executable), {});
+    root->SetDescriptionSource([executable] { return RootDescription(Platform::ReadLegalCopyright(executable)); });
 
     CommandLine::ParseSettings settings;
     settings.version = QUILLET_VERSION_TEXT;

@@ -10,6 +10,7 @@
 #include "lib/Text.h"
 #include "platform/Console.h"
 
+#include <memory>
 #include <vector>
 
 namespace Quillet::Cli {
@@ -38,14 +39,16 @@ int RemovePathCommandAction::Invoke(CommandLine::ParseResult& parse) {
 
     return UpdatePath(scope, [&](const Lib::EntryList& entries) {
         if (entries.empty()) return NoChange(L"PATH is empty.", 1);
+        // One pass judges every entry against every path, each prepared once.
+        const auto found = std::make_unique<bool[]>(paths.size());
+        Lib::EntryList kept = Lib::PathVariable::RemoveAll(entries, paths, std::span(found.get(), paths.size()));
         PathChange change;
         // One line per missing value, said before the store, so that a refused store still
         // leaves the user told what was missing.
-        for (const std::wstring& path : paths) {
-            if (!Lib::PathVariable::Contains(entries, path)) change.notice.append(path).append(L" is not in PATH.\r\n");
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (!found[i]) change.notice.append(paths[i]).append(L" is not in PATH.\r\n");
         }
         change.exitCode = change.notice.empty() ? 0 : 1;
-        Lib::EntryList kept = Lib::PathVariable::RemoveAll(entries, paths);
         if (kept.size() != entries.size()) change.entries = std::move(kept);
         return change;
     });

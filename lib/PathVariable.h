@@ -86,6 +86,10 @@ void BroadcastChange() noexcept;
 
 [[nodiscard]] bool Contains(std::span<const std::wstring> entries, const std::wstring& path);
 [[nodiscard]] EntryList RemoveAll(std::span<const std::wstring> entries, std::span<const std::wstring> paths);
+// The same, and found[i] (one flag per path) tells whether paths[i] equals any entry:
+// Contains of each path and RemoveAll of them all in one pass.
+[[nodiscard]] EntryList RemoveAll(std::span<const std::wstring> entries, std::span<const std::wstring> paths,
+                                  std::span<bool> found);
 // removed receives the spellings taken out, in the order they were taken out.
 [[nodiscard]] EntryList Dedupe(std::span<const std::wstring> entries, std::vector<std::wstring>& removed);
 

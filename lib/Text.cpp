@@ -43,6 +43,25 @@ bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b) noexcept {
     return i == a.size() && j == b.size();
 }
 
+void FoldCase(std::wstring_view text, wchar_t* out) noexcept {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const wchar_t c = text[i];
+        if (c < 0x80) {
+            *out++ = (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 0x20) : c;
+            ++i;
+            continue;
+        }
+        const char32_t upper = ToUpper(NextCodePoint(text, i));
+        if (upper >= 0x10000) {
+            *out++ = static_cast<wchar_t>(0xD800 + ((upper - 0x10000) >> 10));
+            *out++ = static_cast<wchar_t>(0xDC00 + ((upper - 0x10000) & 0x3FF));
+        } else {
+            *out++ = static_cast<wchar_t>(upper);
+        }
+    }
+}
+
 int CompareIgnoreCase(std::wstring_view a, std::wstring_view b) noexcept {
     std::size_t i = 0;
     std::size_t j = 0;

@@ -60,6 +60,11 @@ struct CaseMapping {
 // Same number of UTF-16 code units, and equal code points once both are upper-cased.
 [[nodiscard]] bool EqualsIgnoreCase(std::wstring_view a, std::wstring_view b) noexcept;
 
+// Writes the upper-cased text to out, which holds text.size() code units. No simple mapping
+// moves a code point between the BMP and the supplementary planes, so the length never
+// changes, and EqualsIgnoreCase(a, b) holds exactly when the foldings of a and b are equal.
+void FoldCase(std::wstring_view text, wchar_t* out) noexcept;
+
 // Ordinal order of the upper-cased code points; a prefix comes first. Negative, zero or
 // positive.
 [[nodiscard]] int CompareIgnoreCase(std::wstring_view a, std::wstring_view b) noexcept;

@@ -5,6 +5,7 @@
 #include "lib/Errors.h"
 #include "lib/PathVariable.h"
 #include "platform/PathLock.h"
+#include "platform/SystemLibrary.h"
 
 #include <string>
 
@@ -153,8 +154,13 @@ bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<con
 }
 
 void BroadcastChange() noexcept {
-    ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"),
-                          SMTO_ABORTIFHUNG, 1000, nullptr);
+    // USER32 is loaded here, not imported: only a write needs it, and importing it slows
+    // every start. When it cannot be loaded the announcement fails silently, as it would.
+    const Platform::SystemLibrary user32 = Platform::SystemLibrary::Load(L"user32.dll");
+    auto* send = user32.Find<decltype(::SendMessageTimeoutW)>("SendMessageTimeoutW");
+    if (send == nullptr) return;
+    send(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"), SMTO_ABORTIFHUNG, 1000,
+         nullptr);
 }
 
 } // namespace Quillet::Lib::PathVariable

@@ -5,6 +5,7 @@
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/ScopedHandle.h"
+#include "platform/SystemLibrary.h"
 #include "platform/Windows.h"
 
 #include <cstdio>
@@ -38,11 +39,19 @@ std::wstring ExecutableDirectory() {
 }
 
 std::optional<std::wstring> ReadLegalCopyright(const std::wstring& file) {
+    // VERSION is loaded here, not imported: only the root help needs it, and every import
+    // slows every start. A library that cannot be loaded reads as a resource without notice.
+    const SystemLibrary version = SystemLibrary::Load(L"version.dll");
+    auto* getInfoSize = version.Find<decltype(::GetFileVersionInfoSizeW)>("GetFileVersionInfoSizeW");
+    auto* getInfo = version.Find<decltype(::GetFileVersionInfoW)>("GetFileVersionInfoW");
+    auto* queryValue = version.Find<decltype(::VerQueryValueW)>("VerQueryValueW");
+    if (getInfoSize == nullptr || getInfo == nullptr || queryValue == nullptr) return std::nullopt;
+
     DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    const DWORD size = getInfoSize(file.c_str(), &ignored);
     if (size == 0) return std::nullopt;
     std::vector<unsigned char> data(size);
-    if (!::GetFileVersionInfoW(file.c_str(), 0, size, data.data())) return std::nullopt;
+    if (!getInfo(file.c_str(), 0, size, data.data())) return std::nullopt;
 
     // The string table named by the first translation, else US English in UTF-16.
     struct Translation {
@@ -52,7 +61,7 @@ std::optional<std::wstring> ReadLegalCopyright(const std::wstring& file) {
     Translation translation{0x0409, 1200};
     void* found = nullptr;
     UINT length = 0;
-    if (::VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", &found, &length) && found != nullptr &&
+    if (queryValue(data.data(), L"\\VarFileInfo\\Translation", &found, &length) && found != nullptr &&
         length >= sizeof(Translation)) {
         translation = *static_cast<const Translation*>(found);
     }
@@ -61,7 +70,7 @@ std::optional<std::wstring> ReadLegalCopyright(const std::wstring& file) {
                   translation.codePage);
     found = nullptr;
     length = 0;
-    if (!::VerQueryValueW(data.data(), query, &found, &length) || found == nullptr || length == 0) {
+    if (!queryValue(data.data(), query, &found, &length) || found == nullptr || length == 0) {
         return std::nullopt;
     }
     const auto* text = static_cast<const wchar_t*>(found);

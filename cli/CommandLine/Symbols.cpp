@@ -123,6 +123,20 @@ Command& Command::SetAction(std::unique_ptr<CommandAction> action) {
     return *this;
 }
 
+Command& Command::SetDescriptionSource(std::function<std::wstring()> source) {
+    description_.clear();
+    describe_ = std::move(source);
+    return *this;
+}
+
+const std::wstring& Command::Description() const {
+    if (describe_) {
+        description_ = describe_();
+        describe_ = nullptr;
+    }
+    return description_;
+}
+
 const Command* Command::FindSubcommand(std::wstring_view name) const noexcept {
     for (const auto& command : subcommands_) {
         if (command->Name() == name) return command.get();

@@ -140,9 +140,12 @@ public:
     Argument& AddArgument(Argument argument);
     Command& AddValidator(CommandValidator validator);
     Command& SetAction(std::unique_ptr<CommandAction> action);
+    // Replaces the description by one built the first time it is read: the root's costs a
+    // look into the executable's version resource, which only the help needs.
+    Command& SetDescriptionSource(std::function<std::wstring()> source);
 
     [[nodiscard]] const std::wstring& Name() const noexcept { return name_; }
-    [[nodiscard]] const std::wstring& Description() const noexcept { return description_; }
+    [[nodiscard]] const std::wstring& Description() const;
     [[nodiscard]] const Command* Parent() const noexcept { return parent_; }
     [[nodiscard]] const std::vector<std::unique_ptr<Command>>& Subcommands() const noexcept { return subcommands_; }
     [[nodiscard]] const std::vector<std::unique_ptr<Option>>& Options() const noexcept { return options_; }
@@ -159,7 +162,8 @@ public:
 
 private:
     std::wstring name_;
-    std::wstring description_;
+    mutable std::wstring description_;
+    mutable std::function<std::wstring()> describe_; // set until the description is built
     const Command* parent_ = nullptr;
     std::vector<std::unique_ptr<Command>> subcommands_;
     std::vector<std::unique_ptr<Option>> options_;

@@ -1,5 +1,6 @@
 // What the entry operations take from the heap, counted by the global operator new: equality
-// nothing at all, the list operations and Sort only their results (and Sort its keys).
+// and membership nothing at all, the other list operations and Sort only their results (and
+// Sort its keys).
 // Pools are warmed by a first call, since the first rent of a size allocates.
 #include "lib/PathVariable.h"
 #include "tests/lib/ScopedVariable.h"
@@ -61,6 +62,9 @@ TEST_F(AllocationTest, EqualityAllocatesNothing) {
     }
 
     const std::vector<std::wstring> entries{L"D:\\bin", L"%QUILLET_A%\\", L"C:\\Windows"};
+    // Contains prepares its texts in arrays from the pools: the first call rents them, and
+    // every call gives them back, so the next one finds them there.
+    (void)PathVariable::Contains(entries, L"C:\\x");
     AllocationCounter counter;
     const bool found = PathVariable::Contains(entries, L"C:\\x");
     EXPECT_EQ(counter.Count(), 0u);
@@ -116,6 +120,16 @@ TEST_F(AllocationTest, ListOperationsAllocateOnlyTheirResult) {
     const std::size_t removeAllocations = removeCounter.Count();
     EXPECT_EQ(kept, (EntryList{L"C:\\Program Files\\Tool", L"D:\\apps\\bin", L"E:\\"}));
     EXPECT_EQ(removeAllocations, 1 + HeapStrings(kept));
+
+    bool found[2] = {false, false};
+    (void)PathVariable::RemoveAll(entries, paths, found);
+    AllocationCounter reportCounter;
+    EntryList reported = PathVariable::RemoveAll(entries, paths, found);
+    const std::size_t reportAllocations = reportCounter.Count();
+    EXPECT_EQ(reported, kept);
+    EXPECT_TRUE(found[0]);
+    EXPECT_TRUE(found[1]); // %QUILLET_A%
+    EXPECT_EQ(reportAllocations, 1 + HeapStrings(reported));
 
     AllocationCounter dedupeCounter;
     EntryList unique = PathVariable::Dedupe(distinct, removed);
