@@ -54,7 +54,7 @@ EntryList Split(std::optional<std::wstring_view> value) {
     return entries;
 }
 
-std::optional<std::size_t> FirstEntryNotReadBack(std::span<const std::wstring> entries) {
+std::wstring Join(std::span<const std::wstring> entries) {
     std::size_t length = 0;
     for (const std::wstring& entry : entries) length += entry.size() + 1;
     std::wstring text;
@@ -63,6 +63,11 @@ std::optional<std::size_t> FirstEntryNotReadBack(std::span<const std::wstring> e
         if (i > 0) text += L';';
         text += entries[i];
     }
+    return text;
+}
+
+std::optional<std::size_t> FirstEntryNotReadBack(std::span<const std::wstring> entries) {
+    const std::wstring text = Join(entries);
 
     // Compares the pieces that Split would keep of the text as Read gives it back with the
     // entries, one by one; the first entry that differs is where reading back goes wrong.

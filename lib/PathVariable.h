@@ -52,6 +52,9 @@ namespace PathVariable {
 // partner closes; a '"' without one is an ordinary character. Quotes stay in the entries.
 [[nodiscard]] EntryList Split(std::optional<std::wstring_view> value);
 
+// The entries in their order with ';' between each two neighbours, as they are stored.
+[[nodiscard]] std::wstring Join(std::span<const std::wstring> entries);
+
 // The index of the first entry that would not read back as itself once the list is joined
 // with ';', stored and read and split again (a ';' outside quotes, a '"' that pairs with
 // another entry's, white space at its ends, an empty entry, NULs that would end the data);

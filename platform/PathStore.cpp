@@ -91,14 +91,7 @@ void CheckReadsBack(std::span<const std::wstring> entries) {
 
 // Joins the entries and stores them through a key open for writing.
 void Store(HKEY key, PathScope scope, std::span<const std::wstring> entries) {
-    std::size_t length = 0;
-    for (const std::wstring& entry : entries) length += entry.size() + 1;
-    std::wstring text;
-    text.reserve(length);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0) text += L';';
-        text += entries[i];
-    }
+    const std::wstring text = Join(entries);
 
     // The data is the text and one terminating NUL.
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
