@@ -46,8 +46,8 @@ std::optional<PathChange> FindMoved(const Lib::EntryList& entries, const std::op
 
 int MovePathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const Lib::PathScope scope = Program::GetScope(parse);
-    // Found before any option is looked at, so that a path not in PATH is reported the same
-    // way with or without a console.
+    // On both roads the path is looked for before anything else is judged, so that a path not
+    // in PATH is reported the same way with or without a console.
     const std::optional<std::wstring> argument = parse.GetText(L"path");
     const std::optional<std::wstring> to = parse.GetText(L"--to");
     const bool up = parse.GetBoolean(L"--up");
