@@ -2,6 +2,7 @@
 #include "cli/ConsoleFrame.h"
 
 #include "lib/BufferPool.h"
+#include "lib/Errors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,6 +78,14 @@ std::optional<Platform::KeyPress> ConsoleFrame::ReadKey() {
         if (console_.WaitForKey(kPollMs)) return console_.ReadKey();
         const Platform::WindowSize size = console_.GetWindowSize();
         if (size.width != lastWindowWidth_ || size.height != lastWindowHeight_) return std::nullopt;
+    }
+}
+
+void ClearForClosingLines(Platform::Console& console) {
+    try {
+        console.Clear();
+    } catch (const Lib::SystemError&) {
+        // The lines follow the old picture instead.
     }
 }
 

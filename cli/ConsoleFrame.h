@@ -63,4 +63,9 @@ private:
     bool disposed_ = false;
 };
 
+// Clears the console for a screen's closing lines. A console that cannot be cleared keeps the
+// last picture above them, but never stops a choice the user confirmed from being stored and
+// reported.
+void ClearForClosingLines(Platform::Console& console);
+
 } // namespace Quillet::Cli

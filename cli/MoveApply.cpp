@@ -1,5 +1,6 @@
 // The two endings of `move`, shared by its option road and its picker: write a changed
 // order and say where the entry went, or report a cancel.
+#include "cli/ConsoleFrame.h"
 #include "cli/MovePathCommandAction.h"
 #include "lib/PathVariable.h"
 #include "platform/Console.h"
@@ -38,7 +39,7 @@ int MovePathCommandAction::ApplyMove(Platform::Console& console, Lib::PathScope 
 }
 
 int MovePathCommandAction::NothingMoved(Platform::Console& console) {
-    console.Clear();
+    ClearForClosingLines(console);
     console.Write(L"Nothing moved.\r\n");
     return 1;
 }

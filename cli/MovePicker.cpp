@@ -70,18 +70,18 @@ int MovePathCommandAction::MoveInteractively(Platform::Console& console, Lib::Pa
             Lib::EntryList after;
             std::wstring where;
             if (picked == PickEnd::Bottom) {
-                console.Clear();
+                ClearForClosingLines(console);
                 after = Lib::PathVariable::MoveToBottom(entries, selection);
                 where = L"to the bottom";
             } else if (picked == PickEnd::Top) {
-                console.Clear();
+                ClearForClosingLines(console);
                 after = Lib::PathVariable::MoveToTop(entries, selection);
                 where = L"to the top";
             } else {
                 const std::wstring& targetEntry = entries[static_cast<std::size_t>(target)];
                 const std::optional<Lib::MovePlacement> placement = AskPlacement(frame, moved, targetEntry);
                 if (!placement) continue;
-                console.Clear();
+                ClearForClosingLines(console);
                 where = *placement == Lib::MovePlacement::After ? L"after " : L"before ";
                 where += targetEntry;
                 after = Lib::PathVariable::MoveNextTo(entries, selection, target, *placement);

@@ -5,16 +5,16 @@
 #include "cli/Program.h"
 #include "platform/Output.h"
 #include "platform/PathLock.h"
+#include "platform/PathStore.h"
 
 #include <optional>
 
 namespace Quillet::Cli {
 namespace {
 
-// The first pass takes the scope's lock only around its re-read and store; a pass after it
-// holds the lock from its read on, so that quillet processes that met each other's changes go
-// one at a time instead of meeting again. A later pass then meets a change only when some
-// other program writes PATH meanwhile, and several in a row mean one that keeps writing.
+// Every pass reads under the lock, so quillet processes go one at a time and never meet each
+// other's changes; a pass meets a change only when a program that takes no lock writes PATH
+// between its read and its store, and several in a row mean one that keeps writing.
 constexpr int kAttempts = 5;
 
 } // namespace
@@ -26,26 +26,35 @@ PathChange NoChange(std::wstring_view line, int exitCode) {
     return change;
 }
 
-int UpdatePath(Lib::PathScope scope, const std::function<PathChange(const Lib::EntryList&)>& plan) {
+int UpdatePath(Lib::PathScope scope, const PathPlan& plan, const PathProbe& probe) {
+    Platform::LockBudget budget;
+    Lib::EntryList entries;
+    if (probe) {
+        entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
+        probe(entries);
+    }
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::optional<Platform::PathLock> lock;
-        if (attempt > 0) lock.emplace(scope);
-        const Lib::StoredPath stored = Lib::PathVariable::ReadStored(scope);
-        const PathChange change = plan(Lib::PathVariable::Split(Lib::PathVariable::TextOf(stored)));
-        if (change.entries) {
-            bool written = false;
-            try {
-                written = Lib::PathVariable::WriteIfUnchanged(scope, stored, *change.entries);
-            } catch (...) {
-                // A refused store is reported by the caller; what was noticed still counts.
-                Platform::WriteOut(change.notice);
-                throw;
-            }
-            if (!written) continue;
-            Lib::PathVariable::BroadcastChange();
+        std::optional<PathChange> change;
+        bool stored = false;
+        try {
+            const Platform::PathLock lock(scope, budget);
+            const Lib::StoredPath value = Lib::PathVariable::ReadStored(scope);
+            entries = Lib::PathVariable::Split(Lib::PathVariable::TextOf(value));
+            change = plan(entries);
+            if (change && change->entries) stored = Lib::PathVariable::StoreIfUnchanged(lock, value, *change->entries);
+        } catch (...) {
+            // A refused store is reported by the caller; what was noticed still counts.
+            if (change) Platform::WriteOut(change->notice);
+            throw;
         }
-        Platform::WriteOut(change.notice + change.report);
-        return change.exitCode;
+        if (!change) {
+            probe(entries);
+            continue;
+        }
+        if (change->entries && !stored) continue;
+        if (stored) Lib::PathVariable::BroadcastChange();
+        Platform::WriteOut(change->notice + change->report);
+        return change->exitCode;
     }
     WriteLine(L"Could not change the " + std::wstring(Program::ScopeWord(scope)) +
               L" PATH: another program kept changing it.");

@@ -25,11 +25,22 @@ struct PathChange {
 // Nothing to store: one line (CR LF added), or nothing for an empty text, and the exit code.
 [[nodiscard]] PathChange NoChange(std::wstring_view line, int exitCode);
 
+// What a command does with the entries it read. It runs under the scope's lock, so it works in
+// memory only; none means that it needs the file system first (see PathProbe).
+using PathPlan = std::function<std::optional<PathChange>(const Lib::EntryList&)>;
+// Asks the file system what a plan needs to know about the entries (prune's statuses), without
+// the lock: a directory on a share that does not answer can take seconds.
+using PathProbe = std::function<void(const Lib::EntryList&)>;
+
 // Reads the scope's PATH, asks plan what to do with its entries and stores the new list unless
-// the value changed meanwhile, announcing the change; a change meanwhile means a new pass, a
-// few at most, each holding the scope's lock throughout. Prints the notice and the report of the pass that counted, once, and returns
-// its exit code; when every pass met a change, says so and returns 1 with nothing stored.
-[[nodiscard]] int UpdatePath(Lib::PathScope scope, const std::function<PathChange(const Lib::EntryList&)>& plan);
+// the value changed since the read; the read, the plan and the store are one pass under the
+// scope's lock, taken once a pass and never across a probe, the change announcement or output.
+// A change meanwhile (by a program that takes no lock), or a plan that needs a probe, means a
+// new pass, a few at most. Then announces the change, prints the notice and the report of the
+// pass that counted, once, and returns its exit code; when every pass met a change, says so
+// and returns 1 with nothing stored. Raises Lib::LockUnavailableError, storing nothing, when
+// the lock cannot be had within the command's budget.
+[[nodiscard]] int UpdatePath(Lib::PathScope scope, const PathPlan& plan, const PathProbe& probe = {});
 
 // The one line a screen gives when PATH changed while it was open and nothing was stored.
 inline constexpr std::wstring_view kChangedWhileOpen =

@@ -180,12 +180,19 @@ int Main(std::span<const std::wstring> arguments) {
         Platform::WriteErr(JoinLines(parse.Errors()));
         return 1;
     }
+    // The refusals a user can act on, each one line naming the scope; nothing was stored.
+    std::wstring_view reason;
     try {
         return parse.Invoke();
     } catch (const Lib::AccessDeniedError&) {
-        WriteLine(L"Could not change the " + std::wstring(ScopeWord(GetScope(parse))) + L" PATH: access was denied.");
-        return 1;
+        reason = L"access was denied.";
+    } catch (const Lib::LockUnavailableError&) {
+        reason = L"another program is holding the lock that guards it.";
+    } catch (const Lib::ValueNotTextError&) {
+        reason = L"its value is not text.";
     }
+    WriteLine(L"Could not change the " + std::wstring(ScopeWord(GetScope(parse))) + L" PATH: " + std::wstring(reason));
+    return 1;
 }
 
 std::wstring_view ScopeWord(Lib::PathScope scope) noexcept {

@@ -7,18 +7,32 @@
 #include "cli/Program.h"
 #include "lib/PathVariable.h"
 
+#include <optional>
+#include <string>
+#include <unordered_map>
+
 namespace Quillet::Cli {
 
 int PrunePathsCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const auto target = static_cast<Lib::PruneTarget>(parse.GetEnumeration(L"--target"));
 
-    return UpdatePath(Program::GetScope(parse), [&](const Lib::EntryList& entries) {
+    // Whether each entry is stale, by its exact text, asked of the file system once and without
+    // the lock; a pass that finds an entry not asked about yet goes back for it.
+    std::unordered_map<std::wstring, bool> stale;
+    const auto probe = [&](const Lib::EntryList& entries) {
+        for (const std::wstring& entry : entries) {
+            if (!stale.contains(entry)) stale.emplace(entry, Lib::PathVariable::IsStale(entry, target));
+        }
+    };
+    const auto plan = [&](const Lib::EntryList& entries) -> std::optional<PathChange> {
         if (entries.empty()) return NoChange(L"PATH is empty.", 1);
         PathChange change;
         Lib::EntryList& kept = change.entries.emplace();
         kept.reserve(entries.size());
         for (const std::wstring& entry : entries) {
-            if (Lib::PathVariable::IsStale(entry, target)) {
+            const auto known = stale.find(entry);
+            if (known == stale.end()) return std::nullopt;
+            if (known->second) {
                 change.report.append(L"Removed ").append(entry).append(L"\r\n");
             } else {
                 kept.push_back(entry);
@@ -28,7 +42,8 @@ int PrunePathsCommandAction::Invoke(CommandLine::ParseResult& parse) {
         // All stale: the value becomes empty rather than being deleted, as any other write.
         change.exitCode = 0;
         return change;
-    });
+    };
+    return UpdatePath(Program::GetScope(parse), plan, probe);
 }
 
 } // namespace Quillet::Cli

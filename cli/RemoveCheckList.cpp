@@ -120,7 +120,7 @@ int RemovePathCommandAction::RunRemoveScreen(Platform::Console& console, Lib::Pa
                 frame.SetNeedsClear();
                 break;
             }
-            console.Clear();
+            ClearForClosingLines(console);
             // By value: an unselected copy of a selected entry, however it is spelt, goes too.
             const Lib::EntryList kept = Lib::PathVariable::RemoveAll(entries, removal);
             if (!Lib::PathVariable::WriteIfUnchanged(scope, stored, kept)) {
@@ -135,7 +135,7 @@ int RemovePathCommandAction::RunRemoveScreen(Platform::Console& console, Lib::Pa
         }
         case Keys::Escape:
         case Keys::Letter('Q'):
-            console.Clear();
+            ClearForClosingLines(console);
             console.Write(L"Nothing removed.\r\n");
             return 1;
         default:

@@ -43,6 +43,20 @@ public:
     using Error::Error;
 };
 
+// The lock that quillet processes take to store a scope's PATH could not be had (another
+// program holds its name, or holds the lock too long); nothing was stored.
+class LockUnavailableError : public Error {
+public:
+    using Error::Error;
+};
+
+// The scope's "Path" value exists with a type that is not text; a store would replace
+// whatever it holds, so nothing was stored.
+class ValueNotTextError : public Error {
+public:
+    using Error::Error;
+};
+
 // A list that would not read back from its stored text as the same entries; names the first
 // entry where reading back goes wrong.
 class UnstorableEntryError : public InvalidOperationError {

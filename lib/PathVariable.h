@@ -68,8 +68,9 @@ void Write(PathScope scope, std::span<const std::wstring> entries);
 
 // Write, unless the stored value is no longer `expected` (another program changed it since it
 // was read): then false, and nothing is stored. The re-read and the store happen inside the
-// scope's lock (platform/PathLock.h), which every quillet process takes for them; a caller
-// that holds it already keeps it.
+// scope's lock (platform/PathLock.h), which every quillet process takes for them; raises
+// LockUnavailableError, storing nothing, when the lock cannot be had, and ValueNotTextError
+// when `expected` is a value that is not text.
 [[nodiscard]] bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<const std::wstring> entries);
 
 // Announces WM_SETTINGCHANGE "Environment" to all top-level windows; reports nothing.

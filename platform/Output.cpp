@@ -65,12 +65,15 @@ void Write(StandardStream stream, std::wstring_view text) noexcept {
         (void)WriteAll(::GetStdHandle(STD_ERROR_HANDLE), text);
         return;
     }
-    if (g_outputFailure.load() != kNoFailure) return;
-    const std::uint32_t error = WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), text);
-    if (error != ERROR_SUCCESS) {
+    if (g_outputFailure.load() == kNoFailure) {
+        const std::uint32_t error = WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), text);
+        if (error == ERROR_SUCCESS) return;
         std::uint32_t none = kNoFailure;
         g_outputFailure.compare_exchange_strong(none, error);
     }
+    // What standard output did not take, and all that would follow it there, goes to standard
+    // error, so that an error (a denied store, say) still reaches someone.
+    (void)WriteAll(::GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
 std::optional<std::uint32_t> StandardOutputFailure() noexcept {

@@ -2,7 +2,8 @@
 // (a file, a pipe) UTF-8 bytes, so that no entry is mangled either way. Each call is one
 // write of the whole text. A failed write of standard output (a full disk, a pipe whose
 // reader has gone, no handle at all) is remembered for the whole run, so that the run can end
-// with exit code 1 instead of reporting success for output nobody got.
+// with exit code 1 instead of reporting success for output nobody got, and what would have
+// gone there goes to standard error.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,8 @@ inline void WriteOut(std::wstring_view text) noexcept { Write(StandardStream::Ou
 inline void WriteErr(std::wstring_view text) noexcept { Write(StandardStream::Error, text); }
 
 // The Windows error code of the first write of standard output that failed in this run, if
-// one did. After it nothing more is written there, so what did arrive has no gap in it.
+// one did. After it nothing more is written there, so what did arrive has no gap in it: that
+// text and every later one go to standard error instead.
 // Standard error keeps no such record: there is no other place to tell of its failure.
 [[nodiscard]] std::optional<std::uint32_t> StandardOutputFailure() noexcept;
 

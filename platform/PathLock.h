@@ -1,29 +1,48 @@
-// Win32 only: the critical section that every quillet process enters to re-read and store a
+// Win32 only: the critical section that every quillet process enters to read, plan and store a
 // scope's PATH, so that two of them never both write over one value they read.
 #pragma once
 
 #include "lib/Enums.h"
 #include "platform/ScopedHandle.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Quillet::Platform {
 
-// Holds a scope's named mutex from construction to destruction, or nothing when the mutex
-// could not be had. Not having it leaves the caller's compare of the stored value alone to
-// guard the write, which it does anyway: another program (no quillet) takes no lock.
+// How long one command may wait for the lock, in all of its waits together: a holder that
+// keeps it longer hangs, or is another program squatting on the name, and waiting again and
+// again for it would only stall the command more.
+class LockBudget {
+public:
+    [[nodiscard]] std::uint32_t LeftMs() const noexcept { return leftMs_; }
+    void Spend(std::uint64_t ms) noexcept { leftMs_ = ms >= leftMs_ ? 0 : leftMs_ - static_cast<std::uint32_t>(ms); }
+
+private:
+    std::uint32_t leftMs_ = 10'000;
+};
+
+// Holds a scope's named mutex from construction to destruction. Raises
+// Lib::LockUnavailableError, holding nothing, when the mutex cannot be had: its name cannot be
+// opened or created, names something else, may not be opened, or is not had within what is
+// left of the budget. Nothing is stored without it: the compare before a store cannot stop
+// two writers that both passed it.
 class PathLock {
 public:
-    explicit PathLock(Lib::PathScope scope) noexcept;
+    PathLock(Lib::PathScope scope, LockBudget& budget);
+    // With a budget of its own, for a caller that takes the lock once.
+    explicit PathLock(Lib::PathScope scope);
     ~PathLock();
     PathLock(const PathLock&) = delete;
     PathLock& operator=(const PathLock&) = delete;
 
-    [[nodiscard]] bool Held() const noexcept { return held_; }
+    [[nodiscard]] Lib::PathScope Scope() const noexcept { return scope_; }
 
 private:
+    void Take(LockBudget& budget);
+
+    Lib::PathScope scope_;
     ScopedKernelHandle mutex_;
-    bool held_ = false;
 };
 
 // The mutex's name: one for the machine's PATH, one per user (by SID) for a user's. Empty when

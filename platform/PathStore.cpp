@@ -84,6 +84,8 @@ StoredPath Query(HKEY key, PathScope scope) {
     }
 }
 
+bool IsText(const StoredPath& stored) noexcept { return stored.type == REG_SZ || stored.type == REG_EXPAND_SZ; }
+
 // Refuses, before anything is opened or stored, a list that would not read back as itself.
 void CheckReadsBack(std::span<const std::wstring> entries) {
     if (std::optional<std::size_t> wrong = FirstEntryNotReadBack(entries)) throw UnstorableEntryError(entries[*wrong]);
@@ -124,7 +126,7 @@ StoredPath ReadStored(PathScope scope) {
 }
 
 std::optional<std::wstring> TextOf(const StoredPath& stored) {
-    if (!stored.exists || (stored.type != REG_SZ && stored.type != REG_EXPAND_SZ)) return std::nullopt;
+    if (!stored.exists || !IsText(stored)) return std::nullopt;
     return std::wstring(StoredText(std::wstring_view(stored.data).substr(0, stored.bytes / sizeof(wchar_t))));
 }
 
@@ -136,14 +138,24 @@ void Write(PathScope scope, std::span<const std::wstring> entries) {
     Store(key.get(), scope, entries);
 }
 
-bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<const std::wstring> entries) {
+bool StoreIfUnchanged(const Platform::PathLock& lock, const StoredPath& expected,
+                      std::span<const std::wstring> entries) {
     CheckReadsBack(entries);
-    const Platform::PathLock lock(scope);
+    const PathScope scope = lock.Scope();
     // One key for the re-read and the store: nothing of ours comes between them.
     Platform::ScopedKey key = OpenForWriting(scope);
     if (Query(key.get(), scope) != expected) return false;
+    // A value of another type reads as an empty PATH, and storing over it would lose what it holds.
+    if (expected.exists && !IsText(expected)) {
+        throw ValueNotTextError(L"The " + ScopeName(scope) + L" PATH value is not text.");
+    }
     Store(key.get(), scope, entries);
     return true;
+}
+
+bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<const std::wstring> entries) {
+    const Platform::PathLock lock(scope);
+    return StoreIfUnchanged(lock, expected, entries);
 }
 
 void BroadcastChange() noexcept {

@@ -2,7 +2,15 @@
 #pragma once
 
 #include "lib/Enums.h"
+#include "lib/PathVariable.h"
 #include "platform/ScopedHandle.h"
+
+#include <span>
+#include <string>
+
+namespace Quillet::Platform {
+class PathLock;
+}
 
 namespace Quillet::Lib::PathVariable {
 
@@ -10,5 +18,11 @@ namespace Quillet::Lib::PathVariable {
 // it cannot be opened for a reason other than a refused access (a missing key is never
 // created). Raises AccessDeniedError or UnreachableCaseError.
 [[nodiscard]] Platform::ScopedKey OpenKey(PathScope scope, bool writable);
+
+// WriteIfUnchanged for a caller that holds the scope's lock already (and read `expected`
+// under it): re-reads, compares and stores, or returns false having stored nothing. Raises
+// ValueNotTextError, storing nothing, when `expected` is a value of a type other than text.
+[[nodiscard]] bool StoreIfUnchanged(const Platform::PathLock& lock, const StoredPath& expected,
+                                    std::span<const std::wstring> entries);
 
 } // namespace Quillet::Lib::PathVariable

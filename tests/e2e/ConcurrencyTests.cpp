@@ -105,7 +105,6 @@ TEST_F(ConcurrencyTest, ACommandThatMeetsAChangeStartsOverFromTheNewValue) {
         Args args = c.args;
         args.push_back(L"--user");
         std::optional<Quillet::Platform::PathLock> lock(std::in_place, PathScope::User);
-        ASSERT_TRUE(lock->Held());
         ChildProcess child(args);
         // Long enough for quillet to start, read and reach the lock.
         ::Sleep(1000);

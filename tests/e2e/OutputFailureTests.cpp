@@ -1,8 +1,10 @@
 // Standard output that cannot be written, through the real quillet.exe: a full disk, a pipe
 // whose reader has gone and no handle at all. Such a run must not end with exit code 0, must
-// say why on standard error, and must keep whatever change it already stored.
+// say why on standard error, must keep whatever change it already stored, and must still
+// tell its lines, errors above all, on standard error.
 #include "platform/Files.h"
 #include "tests/e2e/Outcome.h"
+#include "tests/support/DeniedSetValue.h"
 #include "tests/support/Registry.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +30,12 @@ constexpr FailingOutput kFailingOutputs[] = {
     {StandardOutput::None, ERROR_INVALID_HANDLE, "no handle"},
 };
 
-// What a run whose output met the failure gives: nothing received, one line on standard error.
-Outcome OutputFailed(const FailingOutput& failing) {
-    return {"", "Could not write to standard output: " + Utf8(Quillet::Platform::SystemMessage(failing.error)) + "\r\n",
+// What a run whose output met the failure gives: nothing received there; on standard error
+// the lines meant for it, then one line saying why they are there.
+Outcome OutputFailed(const FailingOutput& failing, const std::string& lines = {}) {
+    return {"",
+            lines + "Could not write to standard output: " + Utf8(Quillet::Platform::SystemMessage(failing.error)) +
+                "\r\n",
             1};
 }
 
@@ -41,18 +46,22 @@ RunOptions WithOutput(StandardOutput output) {
 }
 
 // Commands that only print, each with output that a script would read; with a working output
-// each exits 0 and stores nothing.
+// each exits 0 and stores nothing. Their lines reach standard error instead, whole.
 TEST_F(OutputFailureTest, PrintingCommandsExitOneWhenTheirOutputIsLost) {
     const std::wstring stored = L"C:\\b;C:\\a;C:\\b";
     const Args commands[] = {
         {L"list"}, {L"list", L"--stale"}, {L"dedupe", L"--dry"}, {L"sort", L"--dry"}, {L"has", L"C:\\a"}, {L"--help"},
     };
-    for (const FailingOutput& failing : kFailingOutputs) {
-        for (const Args& command : commands) {
+    for (const Args& command : commands) {
+        Args args = command;
+        args.push_back(L"--user");
+        SetUserPath(stored, REG_SZ);
+        const Outcome printed = RunQuillet(args);
+        ASSERT_EQ(printed.code, 0u) << Describe(args);
+        ASSERT_FALSE(printed.out.empty()) << Describe(args);
+        for (const FailingOutput& failing : kFailingOutputs) {
             SetUserPath(stored, REG_SZ);
-            Args args = command;
-            args.push_back(L"--user");
-            EXPECT_EQ(RunQuillet(args, WithOutput(failing.output)), OutputFailed(failing))
+            EXPECT_EQ(RunQuillet(args, WithOutput(failing.output)), OutputFailed(failing, printed.out))
                 << Describe(args) << " to a " << failing.name;
             EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), PlainString(stored)) << Describe(args);
         }
@@ -60,19 +69,33 @@ TEST_F(OutputFailureTest, PrintingCommandsExitOneWhenTheirOutputIsLost) {
 }
 
 // A command that writes PATH has done its work before it prints: the change stays stored and
-// only the exit code and the line on standard error tell that its report was lost.
+// only the exit code and standard error tell that its report did not arrive.
 TEST_F(OutputFailureTest, StoredChangeStaysWhenTheReportIsLost) {
     for (const FailingOutput& failing : kFailingOutputs) {
         const RewriteCase cases[] = {
-            {{L"dedupe"}, OutputFailed(failing), L"C:\\b;C:\\a"},
-            {{L"sort"}, OutputFailed(failing), L"C:\\a;C:\\b;C:\\b"},
-            {{L"add", L"C:\\x"}, OutputFailed(failing), L"C:\\b;C:\\a;C:\\b;C:\\x"},
-            {{L"remove", L"C:\\a", L"C:\\z"}, OutputFailed(failing), L"C:\\b;C:\\b"},
+            {{L"dedupe"}, OutputFailed(failing, "Removed C:\\b\r\n"), L"C:\\b;C:\\a"},
+            {{L"sort"}, OutputFailed(failing, "C:\\a\r\nC:\\b\r\nC:\\b\r\n"), L"C:\\a;C:\\b;C:\\b"},
+            {{L"add", L"C:\\x"}, OutputFailed(failing, "Added C:\\x\r\n"), L"C:\\b;C:\\a;C:\\b;C:\\x"},
+            {{L"remove", L"C:\\a", L"C:\\z"}, OutputFailed(failing, "C:\\z is not in PATH.\r\n"), L"C:\\b;C:\\b"},
             // Nothing to print, so nothing lost.
             {{L"remove", L"C:\\a"}, Outcome{"", "", 0}, L"C:\\b;C:\\b"},
         };
         SCOPED_TRACE(failing.name);
         RunRewriteCases(L"C:\\b;C:\\a;C:\\b", cases, WithOutput(failing.output));
+    }
+}
+
+// An error met after standard output failed is never lost with it: a remove whose store is
+// denied, with nowhere to print, tells the denial on standard error.
+TEST_F(OutputFailureTest, ADeniedStoreIsToldOnStandardErrorWhenOutputFails) {
+    for (const FailingOutput& failing : kFailingOutputs) {
+        SetUserPath(L"C:\\a;C:\\b", REG_SZ);
+        const DeniedSetValue denied;
+        ASSERT_TRUE(denied.Active());
+        EXPECT_EQ(RunQuillet({L"remove", L"C:\\a", L"--user"}, WithOutput(failing.output)),
+                  OutputFailed(failing, "Could not change the user PATH: access was denied.\r\n"))
+            << failing.name;
+        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), PlainString(L"C:\\a;C:\\b")) << failing.name;
     }
 }
 

@@ -1,7 +1,7 @@
 // The store that another program's change stops: WriteIfUnchanged against the real registry
 // (which changes of the value count, and that none of them is written over), and the lock
-// that quillet processes share around it (it excludes, an abandoned one is taken over, one
-// that cannot be opened leaves the compare alone in force).
+// that quillet processes share around it (it excludes, an abandoned one is taken over, and
+// without it nothing is stored).
 #include "lib/Errors.h"
 #include "lib/PathVariable.h"
 #include "platform/PathLock.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <atomic>
@@ -20,7 +21,10 @@ namespace {
 
 using namespace Quillet::Lib;
 using namespace Quillet::Test;
+using Quillet::Platform::LockBudget;
 using Quillet::Platform::PathLock;
+using Quillet::Platform::PathLockName;
+using Quillet::Platform::ScopedKernelHandle;
 
 class StoreIfUnchangedTest : public ::testing::Test {
 protected:
@@ -90,10 +94,9 @@ TEST_F(StoreIfUnchangedTest, AMissingKeyIsReportedAsByWrite) {
 TEST(PathLockTest, OneHolderAtATimeAcrossThreads) {
     std::atomic<bool> taken{false};
     std::optional<PathLock> first(std::in_place, PathScope::User);
-    ASSERT_TRUE(first->Held());
     std::thread other([&] {
-        PathLock second(PathScope::User);
-        taken = second.Held();
+        const PathLock second(PathScope::User);
+        taken = true;
     });
     ::Sleep(300);
     EXPECT_FALSE(taken) << "the second holder got in while the first held the lock";
@@ -101,50 +104,95 @@ TEST(PathLockTest, OneHolderAtATimeAcrossThreads) {
     other.join();
     EXPECT_TRUE(taken);
     // The scopes have locks of their own.
-    PathLock user(PathScope::User);
-    std::thread machine([] { EXPECT_TRUE(PathLock(PathScope::Machine).Held()); });
+    const PathLock user(PathScope::User);
+    std::thread machine([] { EXPECT_NO_THROW(PathLock{PathScope::Machine}); });
     machine.join();
 }
 
 TEST(PathLockTest, AnAbandonedLockIsTakenOver) {
-    // A holder that ends without letting go, as a process that dies inside its store would.
-    std::thread holder([] {
-        HANDLE mutex = ::CreateMutexW(nullptr, FALSE, Quillet::Platform::PathLockName(PathScope::User).c_str());
-        ASSERT_NE(mutex, nullptr);
-        ASSERT_EQ(::WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
-        ::CloseHandle(mutex); // the handle goes, the ownership stays with the ended thread
+    // A holder that ends without letting go, as a process that dies inside its store would;
+    // our own handle keeps the mutex alive after its owner.
+    ScopedKernelHandle mutex;
+    std::thread holder([&mutex] {
+        mutex.reset(::CreateMutexW(nullptr, FALSE, PathLockName(PathScope::User).c_str()));
+        ASSERT_TRUE(mutex);
+        ASSERT_EQ(::WaitForSingleObject(mutex.get(), 0), WAIT_OBJECT_0);
     });
     holder.join();
     const ULONGLONG start = ::GetTickCount64();
-    EXPECT_TRUE(PathLock(PathScope::User).Held());
+    EXPECT_NO_THROW(PathLock{PathScope::User});
     EXPECT_LT(::GetTickCount64() - start, 5000u);
 }
 
-TEST_F(StoreIfUnchangedTest, ALockThatCannotBeOpenedLeavesTheCompareInForce) {
-    // Another program took the name first and lets nobody in.
+// Another program took the lock's name first: as a mutex that lets nobody in, as an event, or
+// as a mutex it holds. No store happens without the lock, and only the held mutex is waited
+// for, and only as long as the command's budget lasts.
+TEST_F(StoreIfUnchangedTest, ALockThatCannotBeHadStoresNothing) {
+    const std::wstring name = PathLockName(PathScope::User);
     PSECURITY_DESCRIPTOR denyAll = nullptr;
     ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P", SDDL_REVISION_1, &denyAll, nullptr));
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, denyAll, FALSE};
-    HANDLE squatter =
-        ::CreateMutexW(&attributes, TRUE, Quillet::Platform::PathLockName(PathScope::User).c_str());
+    SECURITY_ATTRIBUTES closed{sizeof closed, denyAll, FALSE};
+    struct Case {
+        const char* what;
+        std::function<HANDLE()> squat;
+    };
+    const Case cases[] = {
+        {"a mutex nobody may open", [&] { return ::CreateMutexW(&closed, TRUE, name.c_str()); }},
+        {"an event", [&] { return ::CreateEventW(nullptr, TRUE, FALSE, name.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        SetUserPath(L"C:\\a", REG_SZ);
+        const StoredPath read = PathVariable::ReadStored(PathScope::User);
+        const ScopedKernelHandle squatter(c.squat());
+        ASSERT_TRUE(squatter) << c.what;
+        std::thread writer([&] {
+            const ULONGLONG start = ::GetTickCount64();
+            EXPECT_THROW((void)PathVariable::WriteIfUnchanged(PathScope::User, read, kNew), LockUnavailableError)
+                << c.what;
+            EXPECT_LT(::GetTickCount64() - start, 2000u) << c.what << ": waited for a lock that cannot be had";
+        });
+        writer.join();
+        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), (StoredValue{REG_SZ, std::wstring(L"C:\\a\0", 5)})) << c.what;
+    }
     ::LocalFree(denyAll);
-    ASSERT_NE(squatter, nullptr);
-    std::atomic<bool> held{true};
-    std::thread other([&] { held = PathLock(PathScope::User).Held(); });
-    other.join();
-    EXPECT_FALSE(held);
 
-    SetUserPath(L"C:\\a", REG_SZ);
-    const StoredPath read = PathVariable::ReadStored(PathScope::User);
-    std::thread writer([&] { EXPECT_TRUE(PathVariable::WriteIfUnchanged(PathScope::User, read, kNew)); });
-    writer.join();
-    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), kNewStored);
-    SetUserPath(L"C:\\theirs", REG_SZ);
-    std::thread refused([&] { EXPECT_FALSE(PathVariable::WriteIfUnchanged(PathScope::User, read, kNew)); });
-    refused.join();
-    EXPECT_EQ(UserPathText(), L"C:\\theirs");
-    ::ReleaseMutex(squatter);
-    ::CloseHandle(squatter);
+    // A mutex held by another: waited for while the budget lasts, then given up at once.
+    const ScopedKernelHandle held(::CreateMutexW(nullptr, TRUE, name.c_str()));
+    ASSERT_TRUE(held);
+    std::thread late([] {
+        LockBudget spent;
+        spent.Spend(10'000);
+        const ULONGLONG start = ::GetTickCount64();
+        EXPECT_THROW(PathLock(PathScope::User, spent), LockUnavailableError);
+        EXPECT_LT(::GetTickCount64() - start, 2000u);
+    });
+    late.join();
+    ::ReleaseMutex(held.get());
+}
+
+// The user's lock is closed to processes below medium integrity, which may neither open it nor
+// wait on it, so a sandboxed program cannot hold quillet off.
+TEST(PathLockTest, TheUserLockIsClosedToLowerIntegrity) {
+    const PathLock lock(PathScope::User);
+    const ScopedKernelHandle mutex(::OpenMutexW(READ_CONTROL, FALSE, PathLockName(PathScope::User).c_str()));
+    ASSERT_TRUE(mutex);
+    PACL sacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(::GetSecurityInfo(mutex.get(), SE_KERNEL_OBJECT, LABEL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                                &sacl, &descriptor),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_NE(sacl, nullptr);
+    void* ace = nullptr;
+    ASSERT_TRUE(::GetAce(sacl, 0, &ace));
+    const auto* label = static_cast<const SYSTEM_MANDATORY_LABEL_ACE*>(ace);
+    EXPECT_EQ(label->Header.AceType, SYSTEM_MANDATORY_LABEL_ACE_TYPE);
+    EXPECT_EQ(label->Mask, static_cast<DWORD>(SYSTEM_MANDATORY_LABEL_NO_WRITE_UP | SYSTEM_MANDATORY_LABEL_NO_READ_UP |
+                                              SYSTEM_MANDATORY_LABEL_NO_EXECUTE_UP));
+    wchar_t* sid = nullptr;
+    ASSERT_TRUE(::ConvertSidToStringSidW(const_cast<DWORD*>(&label->SidStart), &sid));
+    EXPECT_STREQ(sid, L"S-1-16-8192"); // medium
+    ::LocalFree(sid);
+    ::LocalFree(descriptor);
 }
 
 } // namespace
