@@ -6,6 +6,7 @@
 #include "platform/Output.h"
 #include "platform/PathLock.h"
 #include "platform/PathStore.h"
+#include "platform/TestSeams.h"
 
 #include <optional>
 
@@ -41,7 +42,10 @@ int UpdatePath(Lib::PathScope scope, const PathPlan& plan, const PathProbe& prob
             const Lib::StoredPath value = Lib::PathVariable::ReadStored(scope);
             entries = Lib::PathVariable::Split(Lib::PathVariable::TextOf(value));
             change = plan(entries);
-            if (change && change->entries) stored = Lib::PathVariable::StoreIfUnchanged(lock, value, *change->entries);
+            if (change && change->entries) {
+                Platform::TestSeams::Reach(Platform::TestSeams::Point::BeforeStore, scope);
+                stored = Lib::PathVariable::StoreIfUnchanged(lock, value, *change->entries);
+            }
         } catch (...) {
             // A refused store is reported by the caller; what was noticed still counts.
             if (change) Platform::WriteOut(change->notice);
@@ -52,7 +56,11 @@ int UpdatePath(Lib::PathScope scope, const PathPlan& plan, const PathProbe& prob
             continue;
         }
         if (change->entries && !stored) continue;
-        if (stored) Lib::PathVariable::BroadcastChange();
+        if (stored) {
+            Platform::TestSeams::Reach(Platform::TestSeams::Point::Broadcast, scope);
+            Lib::PathVariable::BroadcastChange();
+        }
+        Platform::TestSeams::Reach(Platform::TestSeams::Point::Output, scope);
         Platform::WriteOut(change->notice + change->report);
         return change->exitCode;
     }

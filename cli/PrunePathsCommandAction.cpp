@@ -6,6 +6,7 @@
 #include "cli/PathUpdate.h"
 #include "cli/Program.h"
 #include "lib/PathVariable.h"
+#include "platform/TestSeams.h"
 
 #include <optional>
 #include <string>
@@ -15,13 +16,16 @@ namespace Quillet::Cli {
 
 int PrunePathsCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const auto target = static_cast<Lib::PruneTarget>(parse.GetEnumeration(L"--target"));
+    const Lib::PathScope scope = Program::GetScope(parse);
 
     // Whether each entry is stale, by its exact text, asked of the file system once and without
     // the lock; a pass that finds an entry not asked about yet goes back for it.
     std::unordered_map<std::wstring, bool> stale;
     const auto probe = [&](const Lib::EntryList& entries) {
         for (const std::wstring& entry : entries) {
-            if (!stale.contains(entry)) stale.emplace(entry, Lib::PathVariable::IsStale(entry, target));
+            if (stale.contains(entry)) continue;
+            Platform::TestSeams::Reach(Platform::TestSeams::Point::Probe, scope);
+            stale.emplace(entry, Lib::PathVariable::IsStale(entry, target));
         }
     };
     const auto plan = [&](const Lib::EntryList& entries) -> std::optional<PathChange> {
@@ -43,7 +47,7 @@ int PrunePathsCommandAction::Invoke(CommandLine::ParseResult& parse) {
         change.exitCode = 0;
         return change;
     };
-    return UpdatePath(Program::GetScope(parse), plan, probe);
+    return UpdatePath(scope, plan, probe);
 }
 
 } // namespace Quillet::Cli

@@ -3,12 +3,15 @@
 // no process may say it changed PATH when its change was written over.
 #include "lib/Enums.h"
 #include "platform/PathLock.h"
+#include "platform/ScopedHandle.h"
 #include "tests/e2e/Outcome.h"
 #include "tests/support/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <iterator>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -67,56 +70,189 @@ TEST_F(ConcurrencyTest, ManyAddsStartedTogetherLoseNoEntry) {
     }
 }
 
-// The other program's change lands while quillet waits for the lock that it takes to store its
-// own: quillet has read the value before the change and must see, under the lock, that it is
-// no longer the value it read.
-TEST_F(ConcurrencyTest, ACommandThatMeetsAChangeStartsOverFromTheNewValue) {
-    TemporaryDirectory directory;
-    const std::wstring full = directory / L"full";
-    const std::wstring gone = directory / L"gone";
-    const std::wstring alsoGone = directory / L"also-gone";
-    ASSERT_TRUE(::CreateDirectoryW(full.c_str(), nullptr));
-    std::ofstream(std::filesystem::path(full) / "tool.exe") << "x";
+// quillet_seams.exe (quillet with its test seams) with the seams' settings in its environment.
+RunOptions WithSeams(std::vector<std::pair<std::wstring, std::wstring>> settings) {
+    RunOptions options;
+    options.program = ProgramDirectory() + L"quillet_seams.exe";
+    options.environment = std::move(settings);
+    return options;
+}
 
-    struct Case {
-        Args args;
-        std::wstring before;  // what quillet reads
-        std::wstring changed; // what the other program stores meanwhile
-        Outcome outcome;      // that of the pass over the changed value
-        std::wstring after;
-    };
-    const Case cases[] = {
-        {{L"add", L"C:\\new"}, L"C:\\a", L"C:\\a;C:\\other", Printed({"Added C:\\new"}, 0), L"C:\\a;C:\\other;C:\\new"},
-        // The other program added the same path: nothing left to do, and nothing stored.
-        {{L"add", L"C:\\new"}, L"C:\\a", L"C:\\a;c:\\NEW\\", Printed({"C:\\new is already in PATH."}, 1),
-         L"C:\\a;c:\\NEW\\"},
-        {{L"remove", L"C:\\a"}, L"C:\\a;C:\\b", L"C:\\a;C:\\b;C:\\c", Outcome{"", "", 0}, L"C:\\b;C:\\c"},
-        {{L"dedupe"}, L"C:\\a;C:\\a", L"C:\\a;C:\\a;C:\\b;C:\\b", Printed({"Removed C:\\a", "Removed C:\\b"}, 0),
-         L"C:\\a;C:\\b"},
-        {{L"sort"}, L"C:\\b;C:\\a", L"C:\\c;C:\\b;C:\\a", Printed({"C:\\a", "C:\\b", "C:\\c"}, 0),
-         L"C:\\a;C:\\b;C:\\c"},
-        {{L"move", L"C:\\a", L"--top"}, L"C:\\b;C:\\a", L"C:\\b;C:\\c;C:\\a", Printed({"Moved C:\\a to the top."}, 0),
-         L"C:\\a;C:\\b;C:\\c"},
-        {{L"prune"}, full + L";" + gone, full + L";" + gone + L";" + alsoGone,
-         Printed({"Removed " + Utf8(gone), "Removed " + Utf8(alsoGone)}, 0), full},
-    };
-    for (const Case& c : cases) {
+// What a command does when another program changes PATH after quillet read it: the outcome and
+// the value are those of a pass over the changed value, and both changes are kept.
+struct ChangeCase {
+    Args args;
+    std::wstring before;  // what quillet reads first
+    std::wstring changed; // what the other program stores meanwhile: `before` with more at its end
+    Outcome outcome;      // that of the pass over the changed value
+    std::wstring after;
+};
+
+class ChangeMeanwhileTest : public ConcurrencyTest {
+protected:
+    ChangeMeanwhileTest() {
+        EXPECT_TRUE(::CreateDirectoryW(full_.c_str(), nullptr));
+        std::ofstream(std::filesystem::path(full_) / "tool.exe") << "x";
+    }
+
+    [[nodiscard]] std::vector<ChangeCase> Cases() const {
+        return {
+            {{L"add", L"C:\\new"}, L"C:\\a", L"C:\\a;C:\\other", Printed({"Added C:\\new"}, 0),
+             L"C:\\a;C:\\other;C:\\new"},
+            // The other program added the same path: nothing left to do, and nothing stored.
+            {{L"add", L"C:\\new"}, L"C:\\a", L"C:\\a;c:\\NEW\\", Printed({"C:\\new is already in PATH."}, 1),
+             L"C:\\a;c:\\NEW\\"},
+            {{L"remove", L"C:\\a"}, L"C:\\a;C:\\b", L"C:\\a;C:\\b;C:\\c", Outcome{"", "", 0}, L"C:\\b;C:\\c"},
+            {{L"dedupe"}, L"C:\\a;C:\\a", L"C:\\a;C:\\a;C:\\b;C:\\b", Printed({"Removed C:\\a", "Removed C:\\b"}, 0),
+             L"C:\\a;C:\\b"},
+            {{L"sort"}, L"C:\\b;C:\\a", L"C:\\b;C:\\a;C:\\c", Printed({"C:\\a", "C:\\b", "C:\\c"}, 0),
+             L"C:\\a;C:\\b;C:\\c"},
+            {{L"move", L"C:\\a", L"--top"}, L"C:\\b;C:\\a", L"C:\\b;C:\\a;C:\\c",
+             Printed({"Moved C:\\a to the top."}, 0), L"C:\\a;C:\\b;C:\\c"},
+            // The new entry was never probed: the pass that meets it lets the lock go to probe it.
+            {{L"prune"}, full_ + L";" + gone_, full_ + L";" + gone_ + L";" + alsoGone_,
+             Printed({"Removed " + Utf8(gone_), "Removed " + Utf8(alsoGone_)}, 0), full_},
+        };
+    }
+
+private:
+    TemporaryDirectory directory_;
+    std::wstring full_ = directory_ / L"full";
+    std::wstring gone_ = directory_ / L"gone";
+    std::wstring alsoGone_ = directory_ / L"also-gone";
+};
+
+// The change lands between quillet's read and its store, inside the lock (which the other
+// program does not take): the store must see it and the command start over from the new value.
+TEST_F(ChangeMeanwhileTest, ACommandThatMeetsAChangeStartsOverFromTheNewValue) {
+    for (const ChangeCase& c : Cases()) {
+        SetUserPath(c.before, REG_SZ);
+        Args args = c.args;
+        args.push_back(L"--user");
+        ASSERT_TRUE(c.changed.starts_with(c.before));
+        const std::wstring appended = c.changed.substr(c.before.size());
+        EXPECT_EQ(RunQuillet(args, WithSeams({{L"QUILLET_SEAM_MEDDLE", appended}})), c.outcome) << Describe(args);
+        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), ExpandString(c.after)) << Describe(args);
+    }
+}
+
+// The change lands while quillet waits for the lock: it reads only once it has the lock, and
+// so works on the changed value from the start.
+TEST_F(ChangeMeanwhileTest, ACommandWaitingForTheLockWorksOnTheValueItThenFinds) {
+    for (const ChangeCase& c : Cases()) {
         SetUserPath(c.before, REG_SZ);
         Args args = c.args;
         args.push_back(L"--user");
         std::optional<Quillet::Platform::PathLock> lock(std::in_place, PathScope::User);
         ChildProcess child(args);
-        // Long enough for quillet to start, read and reach the lock.
+        // Long enough for quillet to start and reach the lock.
         ::Sleep(1000);
         SetUserPath(c.changed, REG_SZ);
         lock.reset();
         RunResult result = child.Wait();
         EXPECT_EQ((Outcome{result.out, result.err, result.exitCode}), c.outcome) << Describe(args);
-        if (c.outcome.code == 0) {
-            EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), ExpandString(c.after)) << Describe(args);
-        } else {
-            EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), PlainString(c.after)) << Describe(args);
-        }
+        // A command that stores nothing leaves the other program's REG_SZ in place.
+        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey),
+                  c.outcome.code == 0 ? ExpandString(c.after) : PlainString(c.after))
+            << Describe(args);
+    }
+}
+
+// A named event that the seams set when their slow part begins.
+class SeamSignal {
+public:
+    SeamSignal()
+        : name_(L"Local\\quillet-seam-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                std::to_wstring(::GetTickCount64())),
+          event_(::CreateEventW(nullptr, TRUE, FALSE, name_.c_str())) {}
+    [[nodiscard]] const std::wstring& Name() const noexcept { return name_; }
+    [[nodiscard]] bool Wait(DWORD ms) const { return ::WaitForSingleObject(event_.get(), ms) == WAIT_OBJECT_0; }
+
+private:
+    std::wstring name_;
+    Quillet::Platform::ScopedKernelHandle event_;
+};
+
+// A pass after the first (the first met another program's change) that then meets something
+// slow: a directory that takes long to answer, an announcement that takes long to deliver, an
+// output that nobody reads. It must not hold the lock meanwhile: another quillet stores at once.
+TEST_F(ConcurrencyTest, ALaterPassHoldsTheLockOnlyForItsReadPlanAndStore) {
+    TemporaryDirectory directory;
+    const std::wstring ok = directory / L"ok";
+    const std::wstring ok2 = directory / L"ok2";
+    const std::wstring gone = directory / L"gone";
+    const std::wstring gone2 = directory / L"gone2";
+    for (const std::wstring& made : {ok, ok2}) {
+        ASSERT_TRUE(::CreateDirectoryW(made.c_str(), nullptr));
+        std::ofstream(std::filesystem::path(made) / "tool.exe") << "x";
+    }
+    // A PATH long enough that its sorted listing fills any pipe buffer.
+    std::vector<std::wstring> names;
+    for (int i = 0; i <= 20000; ++i) {
+        wchar_t name[16];
+        std::swprintf(name, std::size(name), L"C:\\s%05d", i);
+        names.emplace_back(name);
+    }
+    std::vector<std::wstring> shuffled(names.begin(), names.end() - 1);
+    std::ranges::reverse(shuffled);
+    std::wstring unsorted;
+    for (const std::wstring& name : shuffled) unsorted += name + L";";
+    unsorted.pop_back();
+    std::string sortedLines;
+    std::wstring sorted;
+    for (const std::wstring& name : names) {
+        sortedLines += Utf8(name) + "\r\n";
+        sorted += name + L";";
+    }
+
+    struct Case {
+        const char* what;
+        Args args;
+        std::wstring before;
+        std::wstring appended; // by the other program, in the first pass
+        const wchar_t* slow;  // the seam that is slow once the first pass has met the change
+        StandardOutput output;
+        std::wstring added;   // what the other quillet adds meanwhile
+        Outcome outcome;
+        std::wstring after;
+    };
+    const Case cases[] = {
+        {"slow probe", {L"prune"}, ok + L";" + gone, L";" + gone2, L"probe:8000",
+         StandardOutput::File, ok2, Printed({"Removed " + Utf8(gone), "Removed " + Utf8(gone2)}, 0), ok + L";" + ok2},
+        {"slow announcement", {L"add", L"C:\\a-new"}, L"C:\\base", L";C:\\m", L"broadcast:8000",
+         StandardOutput::File, L"C:\\b-new", Printed({"Added C:\\a-new"}, 0), L"C:\\base;C:\\m;C:\\a-new;C:\\b-new"},
+        {"blocked output", {L"sort"}, unsorted, L";" + names.back(), L"output:0", StandardOutput::UnreadPipe,
+         L"C:\\zz-new", Outcome{sortedLines, "", 0}, sorted + L"C:\\zz-new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUserPath(c.before, REG_SZ);
+        const SeamSignal signal;
+        RunOptions options = WithSeams(
+            {{L"QUILLET_SEAM_MEDDLE", c.appended}, {L"QUILLET_SEAM_SLOW", c.slow}, {L"QUILLET_SEAM_SIGNAL", signal.Name()}});
+        options.output = c.output;
+        Args args = c.args;
+        args.push_back(L"--user");
+        ChildProcess slow(args, options);
+        ASSERT_TRUE(signal.Wait(30'000)) << "the slow part never began";
+        // A blocked write is one that has had time to block.
+        if (c.output == StandardOutput::UnreadPipe) ::Sleep(500);
+        ASSERT_TRUE(slow.Running());
+
+        // Well within the slow part, which takes 8 s: the other quillet waited for no lock.
+        const ULONGLONG start = ::GetTickCount64();
+        EXPECT_EQ(RunQuillet({L"add", c.added, L"--user"}), Printed({"Added " + Utf8(c.added)}, 0));
+        EXPECT_LT(::GetTickCount64() - start, 4000u) << "the other quillet waited for the lock";
+        EXPECT_TRUE(slow.Running()) << "the other quillet stored only once the slow one was done";
+
+        RunResult result = slow.Wait();
+        // Compared whole but not printed whole: the sorted value is 200,000 characters long.
+        const bool sameOutput = Outcome{result.out, result.err, result.exitCode} == c.outcome;
+        EXPECT_TRUE(sameOutput) << "code " << result.exitCode << ", err \"" << result.err << "\", out begins \""
+                                << result.out.substr(0, 200) << "\"";
+        const std::optional<StoredValue> stored = ReadValue(HKEY_CURRENT_USER, kUserKey);
+        EXPECT_TRUE(stored == ExpandString(c.after))
+            << "stored " << (stored ? Utf8(stored->data.substr(0, 200)) : "nothing") << "...";
     }
 }
 

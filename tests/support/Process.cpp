@@ -52,6 +52,7 @@ ScopedKernelHandle StandardOutputHandle(StandardOutput output, const std::wstrin
     case StandardOutput::ClosedPipe:
         return ClosedPipe();
     case StandardOutput::None:
+    case StandardOutput::UnreadPipe: // made by the caller, who keeps its read end
         break;
     }
     return {};
@@ -147,6 +148,13 @@ ChildProcess::ChildProcess(const std::vector<std::wstring>& arguments, const Run
     }
     ScopedKernelHandle in = OpenInheritable(inPath_, GENERIC_READ, OPEN_EXISTING);
     ScopedKernelHandle out = StandardOutputHandle(options.output, outPath_);
+    if (options.output == StandardOutput::UnreadPipe) {
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        ScopedKernelHandle read;
+        if (!::CreatePipe(read.put(), out.put(), &sa, 0)) throw std::runtime_error("CreatePipe failed");
+        ::SetHandleInformation(read.get(), HANDLE_FLAG_INHERIT, 0);
+        pipe_ = read.release();
+    }
     ScopedKernelHandle err = OpenInheritable(errPath_, GENERIC_WRITE, CREATE_ALWAYS);
 
     STARTUPINFOW si{};
@@ -199,6 +207,32 @@ ChildProcess::~ChildProcess() {
     if (!waited_) (void)Wait();
 }
 
+bool ChildProcess::Running() const {
+    return process_ != nullptr && ::WaitForSingleObject(static_cast<HANDLE>(process_), 0) == WAIT_TIMEOUT;
+}
+
+namespace {
+
+// Everything a pipe holds until its writer has ended. The pipe itself is not waited on for its
+// end: under Wine another process can keep its write end open for good.
+std::string DrainUntilExit(HANDLE pipe, HANDLE process) {
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        DWORD available = 0;
+        while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+            DWORD got = 0;
+            if (!::ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) || got == 0) break;
+            bytes.append(chunk, got);
+        }
+        if (ended) return bytes;
+        ::WaitForSingleObject(process, 10);
+    }
+}
+
+} // namespace
+
 RunResult ChildProcess::Wait() {
     RunResult result;
     waited_ = true;
@@ -206,10 +240,12 @@ RunResult ChildProcess::Wait() {
     {
         ScopedKernelHandle process(static_cast<HANDLE>(std::exchange(process_, nullptr)));
         if (!process) return result;
+        const ScopedKernelHandle pipe(static_cast<HANDLE>(std::exchange(pipe_, nullptr)));
+        if (pipe) result.out = DrainUntilExit(pipe.get(), process.get());
         ::WaitForSingleObject(process.get(), INFINITE);
         ::GetExitCodeProcess(process.get(), &result.exitCode);
     }
-    result.out = ReadAll(outPath_);
+    if (result.out.empty()) result.out = ReadAll(outPath_);
     result.err = ReadAll(errPath_);
     ::DeleteFileW(outPath_.c_str());
     ::DeleteFileW(errPath_.c_str());

@@ -14,6 +14,7 @@ enum class StandardOutput {
     DiskFull,   // the device that refuses every write as a full disk (Z:\dev\full under Wine)
     ClosedPipe, // a pipe whose read end is closed before the child starts
     None,       // no handle at all
+    UnreadPipe, // a pipe that nobody reads until Wait(), so that a long output blocks the child
 };
 
 struct RunOptions {
@@ -48,6 +49,8 @@ public:
     void Resume();
     // Waits for the program's exit (resuming it first); its output and exit code.
     [[nodiscard]] RunResult Wait();
+    // Whether the program has not ended yet.
+    [[nodiscard]] bool Running() const;
 
 private:
     std::wstring outPath_;
@@ -55,6 +58,7 @@ private:
     std::wstring inPath_;
     void* process_ = nullptr;
     void* thread_ = nullptr; // held only while suspended
+    void* pipe_ = nullptr;   // the read end of an UnreadPipe output
     bool waited_ = false;
 };
 
