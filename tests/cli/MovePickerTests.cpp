@@ -138,6 +138,32 @@ TEST_F(MovePickerTest, EveryEndingWritesAndReports) {
     }
 }
 
+// A console that can no longer be cleared once the place was chosen: the move is still stored
+// and reported, below the last picture, for each way of choosing it.
+TEST_F(MovePickerTest, AChosenMoveIsStoredWhenTheConsoleCannotBeCleared) {
+    const struct {
+        std::vector<std::uint16_t> keys;
+        std::wstring stored;
+        std::wstring message;
+    } cases[] = {
+        {{Keys::Letter('T')}, L"C:\\b;C:\\a;C:\\c;C:\\d;C:\\e", L"Moved C:\\b to the top.\r\n"},
+        {{Keys::Letter('B')}, L"C:\\a;C:\\c;C:\\d;C:\\e;C:\\b", L"Moved C:\\b to the bottom.\r\n"},
+        {{Keys::Down, Keys::Enter, Keys::Letter('A')}, L"C:\\a;C:\\c;C:\\b;C:\\d;C:\\e",
+         L"Moved C:\\b after C:\\c.\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Support::Utf8(c.message));
+        Support::SetUserPath(kUntouched, REG_SZ);
+        MemoryConsole console({80, 12});
+        for (std::uint16_t key : c.keys) console.Press(key);
+        console.FailClearsAfterKeys(c.keys.size());
+        EXPECT_EQ(Run(console, kFive, 1, true), 0);
+        EXPECT_EQ(Stored(), c.stored + L'\0');
+        EXPECT_EQ(console.Writes().back(), c.message);
+        EXPECT_TRUE(console.CursorVisible());
+    }
+}
+
 TEST_F(MovePickerTest, EscapeGoesBackOneStepOrCancels) {
     {
         // Step 2 back to step 1, the cursor on the entry picked before; Escape there cancels.

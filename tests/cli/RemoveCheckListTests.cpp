@@ -280,6 +280,19 @@ TEST_F(RemoveCheckListTest, YesAfterAnotherProgramChangedPathStoresNothing) {
               (Support::StoredValue{REG_SZ, std::wstring(L"C:\\dir1;C:\\dir2;C:\\theirs") + L'\0'}));
 }
 
+// A console that can no longer be cleared once the user said Y: the removal is still stored and
+// reported, below the last picture.
+TEST_F(RemoveCheckListTest, YesStoresAndReportsWhenTheConsoleCannotBeCleared) {
+    MemoryConsole console({80, 20});
+    console.Press({Keys::Space, Keys::Enter, Keys::Letter('Y')});
+    console.FailClearsAfterKeys(3);
+    EXPECT_EQ(Run(console, Entries(2)), 0);
+    EXPECT_EQ(Support::ReadValue(HKEY_CURRENT_USER, Support::kUserKey),
+              (Support::StoredValue{REG_EXPAND_SZ, std::wstring(L"C:\\dir2") + L'\0'}));
+    EXPECT_EQ(console.Writes().back(), L"Removed C:\\dir1\r\n");
+    EXPECT_TRUE(console.CursorVisible());
+}
+
 TEST_F(RemoveCheckListTest, StatusesFromTheFileSystemShowAsSuffixes) {
     Support::TemporaryDirectory temp;
     const std::wstring full = temp / L"full";

@@ -3,6 +3,9 @@
 // last column wraps the cursor at once, and output below the last row scrolls the window.
 #include "tests/support/MemoryConsole.h"
 
+#include "lib/Errors.h"
+#include "platform/Windows.h"
+
 #include <algorithm>
 
 namespace Quillet::Test {
@@ -57,6 +60,7 @@ KeyPress MemoryConsole::ReadKey() {
 }
 
 void MemoryConsole::Clear() {
+    if (keysRead_ >= failClearsAfter_) throw Lib::SystemError(ERROR_INVALID_HANDLE);
     if (recording_) calls_.push_back({CallKind::Clear, {}});
     std::fill(cells_.begin(), cells_.end(), L' ');
     column_ = 0;

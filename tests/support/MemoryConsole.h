@@ -50,6 +50,9 @@ public:
     void SetInputRedirected(bool redirected) noexcept { inputRedirected_ = redirected; }
     void SetOutputRedirected(bool redirected) noexcept { outputRedirected_ = redirected; }
     void SetCursorVisibleNow(bool visible) noexcept { cursorVisible_ = visible; }
+    // Every Clear once this many keys have been read fails as a lost console would (with
+    // Lib::SystemError), leaving the window as it was.
+    void FailClearsAfterKeys(std::size_t keys) noexcept { failClearsAfter_ = keys; }
     // Off: no call record and no snapshots, so the console itself allocates nothing per call.
     void SetRecording(bool on) noexcept { recording_ = on; }
 
@@ -110,6 +113,7 @@ private:
     bool inputRedirected_ = false;
     bool outputRedirected_ = false;
     bool recording_ = true;
+    std::size_t failClearsAfter_ = SIZE_MAX;
     std::size_t keysRead_ = 0;
     std::vector<Call> calls_;
     std::vector<std::vector<std::wstring>> screensAtKeys_;
