@@ -114,9 +114,14 @@ void ValidateSelection(std::span<const std::wstring> entries, std::span<const bo
                                    std::int32_t target, MovePlacement placement);
 
 // --- Entry status on disk ----------------------------------------------------------------
+// An entry names the directory of its expansion or, when the expansion splits as PATH does
+// into several (a variable that holds "C:\a;C:\b"), each of those; every test judges them all.
 
+// Missing when none of the directories exists, Ok when one lists something, else Empty.
 [[nodiscard]] PathEntryStatus GetStatus(const std::wstring& entry);
+// Whether every directory is stale for the target: missing, empty, or either (All).
 [[nodiscard]] bool IsStale(const std::wstring& entry, PruneTarget target);
+// Whether every directory exists and lists nothing.
 [[nodiscard]] bool IsEmptyDirectory(const std::wstring& entry);
 
 } // namespace PathVariable

@@ -1,13 +1,16 @@
 // The remove check list driven by keys through the in-memory console: the frames it draws,
 // moving and scrolling, ticking, the confirmation page, the removal by value read back from
-// the registry, the statuses shown, and the refusal without a console.
+// the registry, the statuses shown (of entries with several directories too), and the
+// refusal without a console.
 #include "cli/RemovePathCommandAction.h"
+#include "tests/lib/ScopedVariable.h"
 #include "tests/support/MemoryConsole.h"
 #include "tests/support/Process.h"
 #include "tests/support/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +309,46 @@ TEST_F(RemoveCheckListTest, StatusesFromTheFileSystemShowAsSuffixes) {
     EXPECT_EQ(cut.substr(0, 6), L"  [ ] ");
     EXPECT_EQ(cut.substr(67), L"...  missing");
     EXPECT_TRUE(PathUntouched());
+}
+
+// A variable that holds two directories is marked by both: missing only when both are
+// missing, unmarked when one lists something, else empty; the markers are the statuses by
+// which prune and list --stale judge the entry.
+TEST_F(RemoveCheckListTest, EntriesWithSeveralDirectoriesAreMarkedByAllOfThem) {
+    Support::TemporaryDirectory temp;
+    const std::wstring full = temp / L"full";
+    const std::wstring empty = temp / L"empty";
+    const std::wstring missing = temp / L"missing";
+    ASSERT_TRUE(::CreateDirectoryW(full.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(empty.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW((full + L"\\sub").c_str(), nullptr));
+    const struct {
+        const wchar_t* name;
+        std::wstring value;
+        std::wstring marker;
+    } cases[] = {
+        {L"QUILLET_FF", full + L";" + full, L""},
+        {L"QUILLET_FE", full + L";" + empty, L""},
+        {L"QUILLET_MF", missing + L";" + full, L""},
+        {L"QUILLET_EE", empty + L";" + empty, L"  empty"},
+        {L"QUILLET_EM", empty + L";" + missing, L"  empty"},
+        {L"QUILLET_MM", missing + L";" + missing, L"  missing"},
+    };
+    std::list<Support::ScopedVariable> variables;
+    std::vector<std::wstring> entries;
+    for (const auto& c : cases) {
+        variables.emplace_back(c.name, c.value);
+        entries.push_back(L"%" + std::wstring(c.name) + L"%");
+    }
+
+    MemoryConsole console({80, 20});
+    console.Press(Keys::Escape);
+    EXPECT_EQ(RemovePathCommandAction::RemoveInteractively(console, PathScope::User, shown_, entries), 1);
+    const Lines& screen = console.ScreenAtKey(0);
+    ASSERT_EQ(screen.size(), 3 + std::size(cases) + 2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(screen[3 + i], (i == 0 ? L"> [ ] " : L"  [ ] ") + entries[i] + cases[i].marker);
+    }
 }
 
 TEST_F(RemoveCheckListTest, RefusesWithoutAConsoleAndDrawsNothing) {
