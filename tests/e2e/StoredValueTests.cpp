@@ -1,9 +1,9 @@
 // Stored values that other programs leave behind, through the real quillet.exe against the
 // real registry and real directories: data padded with NULs after the last entry, a NUL with
 // more text after it, quoted entries with and without ';', a '"' without a partner, quoted
-// existing, empty and missing directories. For each command: output, exit code, and the
-// stored bytes and type afterwards; and a path that would not read back is refused, leaving
-// every byte.
+// existing, empty and missing directories, and values that are not text. For each command:
+// output, exit code, and the stored bytes and type afterwards; and a path that would not read
+// back is refused, leaving every byte.
 #include "tests/e2e/Outcome.h"
 #include "tests/support/Registry.h"
 
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -118,6 +119,47 @@ TEST_F(StoredValueTest, TheFirstNulEndsTheText) {
         {{L"dedupe", L"--dry"}, Printed({"Would remove " + Utf8(a)}, 0), std::nullopt},
     };
     Run(Padded(visible + L";" + a + L'\0' + b + L";" + a, 1), dedupe);
+}
+
+// Path values of the other types that installers and scripts leave behind. Each reads as an
+// empty PATH; none may be written over.
+std::vector<StoredValue> NotText(const std::wstring& a, const std::wstring& b) {
+    return {
+        {REG_MULTI_SZ, a + L'\0' + b + L'\0' + L'\0'},
+        {REG_BINARY, L"\x0201\x0403"},
+        {REG_DWORD, std::wstring(L"\x0001\0", 2)},
+        {REG_NONE, a + L'\0'},
+    };
+}
+
+TEST_F(StoredValueTest, AValueThatIsNotTextReadsAsEmpty) {
+    const std::wstring a = dir_ / L"a";
+    const Outcome empty = Printed({"PATH is empty."}, 1);
+    const Case cases[] = {
+        {{L"list"}, empty, std::nullopt},        {{L"list", L"--stale"}, empty, std::nullopt},
+        {{L"has", a}, empty, std::nullopt},      {{L"dedupe"}, empty, std::nullopt},
+        {{L"sort"}, empty, std::nullopt},        {{L"prune"}, empty, std::nullopt},
+        {{L"move", a, L"--top"}, empty, std::nullopt}, {{L"remove", a}, empty, std::nullopt},
+    };
+    for (const StoredValue& value : NotText(a, dir_ / L"b")) Run(value, cases);
+}
+
+// add is the one command that stores on an empty PATH: over such a value it stores nothing.
+TEST_F(StoredValueTest, AddNeverWritesOverAValueThatIsNotText) {
+    const std::wstring a = dir_ / L"a";
+    const Outcome refused = Printed({"Could not change the user PATH: its value is not text."}, 1);
+    const Case cases[] = {
+        {{L"add", dir_ / L"b"}, refused, std::nullopt},
+        {{L"add", a}, refused, std::nullopt}, // the text a MULTI_SZ or NONE value holds is no PATH
+    };
+    const std::vector<StoredValue> values = NotText(a, dir_ / L"b");
+    for (const StoredValue& value : values) Run(value, cases);
+
+    // The machine's value, by an elevated process.
+    WriteValue(HKEY_LOCAL_MACHINE, kMachineKey, values[1]);
+    EXPECT_EQ(RunQuillet({L"add", a, L"--system"}),
+              Printed({"Could not change the system PATH: its value is not text."}, 1));
+    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kMachineKey), values[1]);
 }
 
 TEST_F(StoredValueTest, QuotedEntriesStayWholeAndAreJudgedWithoutTheirQuotes) {
