@@ -283,26 +283,35 @@ TEST_F(RemoveCheckListTest, YesAfterAnotherProgramChangedPathStoresNothing) {
               (Support::StoredValue{REG_SZ, std::wstring(L"C:\\dir1;C:\\dir2;C:\\theirs") + L'\0'}));
 }
 
-TEST_F(RemoveCheckListTest, StatusesFromTheFileSystemShowAsSuffixes) {
-    Support::TemporaryDirectory temp;
-    const std::wstring full = temp / L"full";
-    const std::wstring empty = temp / L"empty";
-    const std::wstring missing = temp / L"missing";
-    ASSERT_TRUE(::CreateDirectoryW(full.c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW(empty.c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW((full + L"\\sub").c_str(), nullptr));
-    const std::wstring longMissing = temp / (std::wstring(90, L'm'));
+// Real directories for the statuses: one that lists something, an empty one, a missing one.
+class RemoveCheckListStatusTest : public RemoveCheckListTest {
+protected:
+    void SetUp() override {
+        RemoveCheckListTest::SetUp();
+        ASSERT_TRUE(::CreateDirectoryW(full_.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW(empty_.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW((full_ + L"\\sub").c_str(), nullptr));
+    }
+
+    Support::TemporaryDirectory temp_;
+    const std::wstring full_ = temp_ / L"full";
+    const std::wstring empty_ = temp_ / L"empty";
+    const std::wstring missing_ = temp_ / L"missing";
+};
+
+TEST_F(RemoveCheckListStatusTest, StatusesFromTheFileSystemShowAsSuffixes) {
+    const std::wstring longMissing = temp_ / (std::wstring(90, L'm'));
 
     MemoryConsole console({80, 20});
     console.Press(Keys::Escape);
-    EXPECT_EQ(RemovePathCommandAction::RemoveInteractively(console, PathScope::User, shown_,
-                                                           std::vector<std::wstring>{full, empty, missing, longMissing}),
+    EXPECT_EQ(RemovePathCommandAction::RemoveInteractively(
+                  console, PathScope::User, shown_, std::vector<std::wstring>{full_, empty_, missing_, longMissing}),
               1);
     const Lines& screen = console.ScreenAtKey(0);
     ASSERT_EQ(screen.size(), 9u);
-    EXPECT_EQ(screen[3], L"> [ ] " + full);
-    EXPECT_EQ(screen[4], L"  [ ] " + empty + L"  empty");
-    EXPECT_EQ(screen[5], L"  [ ] " + missing + L"  missing");
+    EXPECT_EQ(screen[3], L"> [ ] " + full_);
+    EXPECT_EQ(screen[4], L"  [ ] " + empty_ + L"  empty");
+    EXPECT_EQ(screen[5], L"  [ ] " + missing_ + L"  missing");
     // Too long for the window: cut before the status, which stays whole.
     const std::wstring cut = screen[6];
     ASSERT_EQ(cut.size(), 79u);
@@ -314,25 +323,18 @@ TEST_F(RemoveCheckListTest, StatusesFromTheFileSystemShowAsSuffixes) {
 // A variable that holds two directories is marked by both: missing only when both are
 // missing, unmarked when one lists something, else empty; the markers are the statuses by
 // which prune and list --stale judge the entry.
-TEST_F(RemoveCheckListTest, EntriesWithSeveralDirectoriesAreMarkedByAllOfThem) {
-    Support::TemporaryDirectory temp;
-    const std::wstring full = temp / L"full";
-    const std::wstring empty = temp / L"empty";
-    const std::wstring missing = temp / L"missing";
-    ASSERT_TRUE(::CreateDirectoryW(full.c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW(empty.c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW((full + L"\\sub").c_str(), nullptr));
+TEST_F(RemoveCheckListStatusTest, EntriesWithSeveralDirectoriesAreMarkedByAllOfThem) {
     const struct {
         const wchar_t* name;
         std::wstring value;
         std::wstring marker;
     } cases[] = {
-        {L"QUILLET_FF", full + L";" + full, L""},
-        {L"QUILLET_FE", full + L";" + empty, L""},
-        {L"QUILLET_MF", missing + L";" + full, L""},
-        {L"QUILLET_EE", empty + L";" + empty, L"  empty"},
-        {L"QUILLET_EM", empty + L";" + missing, L"  empty"},
-        {L"QUILLET_MM", missing + L";" + missing, L"  missing"},
+        {L"QUILLET_FF", full_ + L";" + full_, L""},
+        {L"QUILLET_FE", full_ + L";" + empty_, L""},
+        {L"QUILLET_MF", missing_ + L";" + full_, L""},
+        {L"QUILLET_EE", empty_ + L";" + empty_, L"  empty"},
+        {L"QUILLET_EM", empty_ + L";" + missing_, L"  empty"},
+        {L"QUILLET_MM", missing_ + L";" + missing_, L"  missing"},
     };
     std::list<Support::ScopedVariable> variables;
     std::vector<std::wstring> entries;
