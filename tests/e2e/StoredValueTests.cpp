@@ -136,10 +136,14 @@ TEST_F(StoredValueTest, AValueThatIsNotTextReadsAsEmpty) {
     const std::wstring a = dir_ / L"a";
     const Outcome empty = Printed({"PATH is empty."}, 1);
     const Case cases[] = {
-        {{L"list"}, empty, std::nullopt},        {{L"list", L"--stale"}, empty, std::nullopt},
-        {{L"has", a}, empty, std::nullopt},      {{L"dedupe"}, empty, std::nullopt},
-        {{L"sort"}, empty, std::nullopt},        {{L"prune"}, empty, std::nullopt},
-        {{L"move", a, L"--top"}, empty, std::nullopt}, {{L"remove", a}, empty, std::nullopt},
+        {{L"list"}, empty, std::nullopt},
+        {{L"list", L"--stale"}, empty, std::nullopt},
+        {{L"has", a}, empty, std::nullopt},
+        {{L"dedupe"}, empty, std::nullopt},
+        {{L"sort"}, empty, std::nullopt},
+        {{L"prune"}, empty, std::nullopt},
+        {{L"move", a, L"--top"}, empty, std::nullopt},
+        {{L"remove", a}, empty, std::nullopt},
     };
     for (const StoredValue& value : NotText(a, dir_ / L"b")) Run(value, cases);
 }

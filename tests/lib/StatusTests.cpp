@@ -162,7 +162,7 @@ TEST_F(StatusTest, SeveralDirectoriesInOneEntry) {
         ScopedVariable variable(L"QUILLET_DIRS", c.value);
         ExpectStatus(L"%QUILLET_DIRS%", c.expected);
     }
-    // The expansion is cut, not the entry: text around the reference joins its pieces.
+    // The whole expansion is cut: text after the reference belongs to its last directory.
     ScopedVariable parent(L"QUILLET_PARENTS", nothing + L";" + dir_.Path());
     ExpectStatus(L"%QUILLET_PARENTS%\\full", kOk);
     ExpectStatus(L"%QUILLET_PARENTS%\\empty", kMissingAndEmpty);
