@@ -39,10 +39,7 @@ template <class Visit> void ForEachPiece(std::wstring_view text, Visit&& visit) 
 
 } // namespace
 
-std::wstring_view StoredText(std::wstring_view data) noexcept {
-    const std::size_t last = data.find_last_not_of(L'\0');
-    return data.substr(0, last == std::wstring_view::npos ? 0 : last + 1);
-}
+std::wstring_view StoredText(std::wstring_view data) noexcept { return data.substr(0, data.find(L'\0')); }
 
 EntryList Split(std::optional<std::wstring_view> value) {
     EntryList entries;

@@ -43,8 +43,9 @@ namespace PathVariable {
 // not be opened.
 [[nodiscard]] std::optional<std::wstring> Read(PathScope scope);
 
-// The text of a value's registry data as Windows reads it: everything before the NULs that
-// end the data, all of them (installers leave padding); a NUL followed by other text stays.
+// The text of a value's registry data as Windows reads it: everything before its first NUL.
+// What follows that NUL (installers' padding, or entries that no program ever sees) is not
+// PATH: it is not shown, not compared and not stored again.
 [[nodiscard]] std::wstring_view StoredText(std::wstring_view data) noexcept;
 
 // Cuts at every ';' outside a quoted section, trims white space around each piece and drops
@@ -57,7 +58,7 @@ namespace PathVariable {
 
 // The index of the first entry that would not read back as itself once the list is joined
 // with ';', stored and read and split again (a ';' outside quotes, a '"' that pairs with
-// another entry's, white space at its ends, an empty entry, NULs that would end the data);
+// another entry's, white space at its ends, an empty entry, a NUL, which would end the text);
 // none when the whole list reads back unchanged.
 [[nodiscard]] std::optional<std::size_t> FirstEntryNotReadBack(std::span<const std::wstring> entries);
 
@@ -114,9 +115,14 @@ void ValidateSelection(std::span<const std::wstring> entries, std::span<const bo
                                    std::int32_t target, MovePlacement placement);
 
 // --- Entry status on disk ----------------------------------------------------------------
+// An entry names the directory of its expansion or, when the expansion splits as PATH does
+// into several (a variable that holds "C:\a;C:\b"), each of those; every test judges them all.
 
+// Missing when none of the directories exists, Ok when one lists something, else Empty.
 [[nodiscard]] PathEntryStatus GetStatus(const std::wstring& entry);
+// Whether every directory is stale for the target: missing, empty, or either (All).
 [[nodiscard]] bool IsStale(const std::wstring& entry, PruneTarget target);
+// Whether every directory exists and lists nothing.
 [[nodiscard]] bool IsEmptyDirectory(const std::wstring& entry);
 
 } // namespace PathVariable

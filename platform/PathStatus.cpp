@@ -1,12 +1,15 @@
 // Win32 only: what the file system says about one entry, whether it names an existing
 // directory and whether that directory lists anything, and the prune test built on both.
-// It only asks; nothing on disk is created or changed.
+// An entry whose references expand to several directories (a variable that holds
+// "C:\a;C:\b") is judged by each of them, as Windows searches each of them. It only asks;
+// nothing on disk is created or changed.
 #include "lib/Errors.h"
 #include "lib/PathVariable.h"
 #include "platform/Environment.h"
 #include "platform/ScopedHandle.h"
 #include "platform/Windows.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -15,13 +18,17 @@ namespace {
 
 bool IsSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
 
-// The path Windows searches for the entry: the text before its first NUL (Windows stops
-// reading the value there), its references expanded with no length limit, and without any
-// '"', which no Windows path holds (a quoted entry names the directory between its quotes).
-std::wstring Expand(const std::wstring& entry) {
+// The paths Windows searches for the entry: the text before its first NUL (Windows stops
+// reading the value there), its references expanded with no length limit. An expansion that
+// splits by the rule of PATH itself into several directories gives each of them; any other is
+// one path, whole. None holds a '"', which no Windows path holds (a quoted entry names the
+// directory between its quotes). Never empty; a failing expansion raises.
+EntryList Directories(const std::wstring& entry) {
     std::wstring expanded = Platform::ExpandEnvironmentFully(entry.substr(0, entry.find(L'\0')));
-    std::erase(expanded, L'"');
-    return expanded;
+    EntryList directories = Split(expanded);
+    if (directories.size() < 2) directories.assign(1, std::move(expanded));
+    for (std::wstring& directory : directories) std::erase(directory, L'"');
+    return directories;
 }
 
 // The absolute form Windows resolves (against the current directory), with the \\?\ prefix
@@ -48,10 +55,10 @@ bool DirectoryExists(const std::wstring& fullPath) noexcept {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-// The existence test on an expanded entry; never raises.
-bool ExistsAsDirectory(const std::wstring& expanded) noexcept {
+// The existence test on one of Directories; never raises.
+bool ExistsAsDirectory(const std::wstring& path) noexcept {
     try {
-        std::optional<std::wstring> full = FullPath(expanded);
+        std::optional<std::wstring> full = FullPath(path);
         return full && DirectoryExists(*full);
     } catch (...) {
         return false;
@@ -62,11 +69,9 @@ bool IsDotOrDotDot(const wchar_t* name) noexcept {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
-} // namespace
-
-bool IsEmptyDirectory(const std::wstring& entry) {
-    const std::wstring expanded = Expand(entry); // a failing expansion raises
-    std::optional<std::wstring> full = FullPath(expanded);
+// Whether one of Directories is a directory that lists nothing.
+bool ListsNothing(const std::wstring& path) {
+    std::optional<std::wstring> full = FullPath(path);
     if (!full) return false;
 
     std::wstring pattern = *full;
@@ -88,19 +93,33 @@ bool IsEmptyDirectory(const std::wstring& entry) {
     return ::GetLastError() == ERROR_NO_MORE_FILES;
 }
 
+} // namespace
+
+bool IsEmptyDirectory(const std::wstring& entry) { return std::ranges::all_of(Directories(entry), ListsNothing); }
+
+// Of several directories, the entry is Missing only when all are missing (what prune
+// --target missing removes) and Ok as soon as one lists something (what prune keeps). Any
+// other mix, say one missing and one empty, is Empty: stale, since no program is found
+// through it, yet naming a directory that exists, which "missing" would deny.
 PathEntryStatus GetStatus(const std::wstring& entry) {
-    if (!ExistsAsDirectory(Expand(entry))) return PathEntryStatus::Missing;
-    return IsEmptyDirectory(entry) ? PathEntryStatus::Empty : PathEntryStatus::Ok;
+    PathEntryStatus status = PathEntryStatus::Missing;
+    for (const std::wstring& directory : Directories(entry)) {
+        if (!ExistsAsDirectory(directory)) continue;
+        if (!ListsNothing(directory)) return PathEntryStatus::Ok;
+        status = PathEntryStatus::Empty;
+    }
+    return status;
 }
 
+// Stale for a target only when every one of the entry's directories is.
 bool IsStale(const std::wstring& entry, PruneTarget target) {
     switch (target) {
     case PruneTarget::All:
-        return !ExistsAsDirectory(Expand(entry)) || IsEmptyDirectory(entry);
+        return GetStatus(entry) != PathEntryStatus::Ok;
     case PruneTarget::Empty:
         return IsEmptyDirectory(entry);
     case PruneTarget::Missing:
-        return !ExistsAsDirectory(Expand(entry));
+        return std::ranges::none_of(Directories(entry), ExistsAsDirectory);
     }
     throw UnreachableCaseError(UnknownValueMessage(L"Unknown prune target", static_cast<std::int32_t>(target)));
 }

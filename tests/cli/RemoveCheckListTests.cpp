@@ -1,13 +1,16 @@
 // The remove check list driven by keys through the in-memory console: the frames it draws,
 // moving and scrolling, ticking, the confirmation page, the removal by value read back from
-// the registry, the statuses shown, and the refusal without a console.
+// the registry, the statuses shown (of entries with several directories too), and the
+// refusal without a console.
 #include "cli/RemovePathCommandAction.h"
+#include "tests/lib/ScopedVariable.h"
 #include "tests/support/MemoryConsole.h"
 #include "tests/support/Process.h"
 #include "tests/support/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,32 +296,74 @@ TEST_F(RemoveCheckListTest, YesStoresAndReportsWhenTheConsoleCannotBeCleared) {
     EXPECT_TRUE(console.CursorVisible());
 }
 
-TEST_F(RemoveCheckListTest, StatusesFromTheFileSystemShowAsSuffixes) {
-    Support::TemporaryDirectory temp;
-    const std::wstring full = temp / L"full";
-    const std::wstring empty = temp / L"empty";
-    const std::wstring missing = temp / L"missing";
-    ASSERT_TRUE(::CreateDirectoryW(full.c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW(empty.c_str(), nullptr));
-    ASSERT_TRUE(::CreateDirectoryW((full + L"\\sub").c_str(), nullptr));
-    const std::wstring longMissing = temp / (std::wstring(90, L'm'));
+// Real directories for the statuses: one that lists something, an empty one, a missing one.
+class RemoveCheckListStatusTest : public RemoveCheckListTest {
+protected:
+    void SetUp() override {
+        RemoveCheckListTest::SetUp();
+        ASSERT_TRUE(::CreateDirectoryW(full_.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW(empty_.c_str(), nullptr));
+        ASSERT_TRUE(::CreateDirectoryW((full_ + L"\\sub").c_str(), nullptr));
+    }
+
+    Support::TemporaryDirectory temp_;
+    const std::wstring full_ = temp_ / L"full";
+    const std::wstring empty_ = temp_ / L"empty";
+    const std::wstring missing_ = temp_ / L"missing";
+};
+
+TEST_F(RemoveCheckListStatusTest, StatusesFromTheFileSystemShowAsSuffixes) {
+    const std::wstring longMissing = temp_ / (std::wstring(90, L'm'));
 
     MemoryConsole console({80, 20});
     console.Press(Keys::Escape);
-    EXPECT_EQ(RemovePathCommandAction::RemoveInteractively(console, PathScope::User, shown_,
-                                                           std::vector<std::wstring>{full, empty, missing, longMissing}),
+    EXPECT_EQ(RemovePathCommandAction::RemoveInteractively(
+                  console, PathScope::User, shown_, std::vector<std::wstring>{full_, empty_, missing_, longMissing}),
               1);
     const Lines& screen = console.ScreenAtKey(0);
     ASSERT_EQ(screen.size(), 9u);
-    EXPECT_EQ(screen[3], L"> [ ] " + full);
-    EXPECT_EQ(screen[4], L"  [ ] " + empty + L"  empty");
-    EXPECT_EQ(screen[5], L"  [ ] " + missing + L"  missing");
+    EXPECT_EQ(screen[3], L"> [ ] " + full_);
+    EXPECT_EQ(screen[4], L"  [ ] " + empty_ + L"  empty");
+    EXPECT_EQ(screen[5], L"  [ ] " + missing_ + L"  missing");
     // Too long for the window: cut before the status, which stays whole.
     const std::wstring cut = screen[6];
     ASSERT_EQ(cut.size(), 79u);
     EXPECT_EQ(cut.substr(0, 6), L"  [ ] ");
     EXPECT_EQ(cut.substr(67), L"...  missing");
     EXPECT_TRUE(PathUntouched());
+}
+
+// A variable that holds two directories is marked by both: missing only when both are
+// missing, unmarked when one lists something, else empty; the markers are the statuses by
+// which prune and list --stale judge the entry.
+TEST_F(RemoveCheckListStatusTest, EntriesWithSeveralDirectoriesAreMarkedByAllOfThem) {
+    const struct {
+        const wchar_t* name;
+        std::wstring value;
+        std::wstring marker;
+    } cases[] = {
+        {L"QUILLET_FF", full_ + L";" + full_, L""},
+        {L"QUILLET_FE", full_ + L";" + empty_, L""},
+        {L"QUILLET_MF", missing_ + L";" + full_, L""},
+        {L"QUILLET_EE", empty_ + L";" + empty_, L"  empty"},
+        {L"QUILLET_EM", empty_ + L";" + missing_, L"  empty"},
+        {L"QUILLET_MM", missing_ + L";" + missing_, L"  missing"},
+    };
+    std::list<Support::ScopedVariable> variables;
+    std::vector<std::wstring> entries;
+    for (const auto& c : cases) {
+        variables.emplace_back(c.name, c.value);
+        entries.push_back(L"%" + std::wstring(c.name) + L"%");
+    }
+
+    MemoryConsole console({80, 20});
+    console.Press(Keys::Escape);
+    EXPECT_EQ(RemovePathCommandAction::RemoveInteractively(console, PathScope::User, shown_, entries), 1);
+    const Lines& screen = console.ScreenAtKey(0);
+    ASSERT_EQ(screen.size(), 3 + std::size(cases) + 2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(screen[3 + i], (i == 0 ? L"> [ ] " : L"  [ ] ") + entries[i] + cases[i].marker);
+    }
 }
 
 TEST_F(RemoveCheckListTest, RefusesWithoutAConsoleAndDrawsNothing) {

@@ -1,8 +1,9 @@
 // Stored values that other programs leave behind, through the real quillet.exe against the
-// real registry and real directories: data padded with NULs after the last entry or after a
-// middle one, quoted entries with and without ';', a '"' without a partner, quoted existing,
-// empty and missing directories. For each command: output, exit code, and the stored bytes
-// and type afterwards; and a path that would not read back is refused, leaving every byte.
+// real registry and real directories: data padded with NULs after the last entry, a NUL with
+// more text after it, quoted entries with and without ';', a '"' without a partner, quoted
+// existing, empty and missing directories, and values that are not text. For each command:
+// output, exit code, and the stored bytes and type afterwards; and a path that would not read
+// back is refused, leaving every byte.
 #include "tests/e2e/Outcome.h"
 #include "tests/support/Registry.h"
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -80,27 +82,88 @@ TEST_F(StoredValueTest, NulsAfterTheLastEntryEndTheText) {
     Run(Padded(text, 2, REG_EXPAND_SZ), cases);
 }
 
-TEST_F(StoredValueTest, NulsBeforeOtherTextStayInTheEntry) {
-    // Windows stops reading at the first NUL: it sees a, and the entry is judged by that.
+TEST_F(StoredValueTest, TheFirstNulEndsTheText) {
+    // Windows reads the text up to the first NUL. What follows is no part of PATH: not listed,
+    // judged or compared, and a store writes only the entries before it.
     const std::wstring a = dir_ / L"a";
     const std::wstring b = dir_ / L"b";
-    const std::wstring padded = a + std::wstring(2, L'\0');
-    const std::wstring text = padded + L";" + b;
-    const std::string paddedLine = Utf8(padded);
-    const std::string stored = "Could not store PATH: the entry '" + paddedLine + "' would not read back as itself.";
+    const std::wstring empty = dir_ / L"empty";
+    const std::wstring missing = dir_ / L"missing";
+    const std::wstring visible = b + L";" + a;
+    const std::wstring text = visible + L'\0' + empty + L";" + missing;
     const Case cases[] = {
-        {{L"list"}, Printed({paddedLine, Utf8(b)}, 0), std::nullopt},
+        {{L"list"}, Printed({Utf8(b), Utf8(a)}, 0), std::nullopt},
         {{L"list", L"--stale"}, Printed({"No stale paths found."}, 1), std::nullopt},
-        {{L"has", b}, Printed({Utf8(b) + " is in PATH."}, 0), std::nullopt},
+        {{L"has", a}, Printed({Utf8(a) + " is in PATH."}, 0), std::nullopt},
+        {{L"has", empty}, Printed({Utf8(empty) + " is not in PATH."}, 1), std::nullopt},
+        {{L"has", missing}, Printed({Utf8(missing) + " is not in PATH."}, 1), std::nullopt},
         {{L"prune"}, Printed({"No stale paths found."}, 1), std::nullopt},
-        {{L"add", L"C:\\new"}, Printed({"Added C:\\new"}, 0), ExpandString(text + L";C:\\new")},
-        // Last, its NULs would end the data and it would read back as a alone: nothing is stored.
-        {{L"move", b, L"--top"}, Printed({stored}, 1), std::nullopt},
-        {{L"sort", L"--by", L"length"}, Printed({stored}, 1), std::nullopt},
-        {{L"sort", L"--by", L"length", L"--dry"}, Printed({Utf8(b), paddedLine}, 0), std::nullopt},
-        {{L"sort"}, Printed({"PATH is already sorted by name."}, 1), std::nullopt},
+        {{L"dedupe"}, Printed({"No duplicate paths found."}, 1), std::nullopt},
+        {{L"add", a}, Printed({Utf8(a) + " is already in PATH."}, 1), std::nullopt},
+        {{L"add", missing}, Printed({"Added " + Utf8(missing)}, 0), ExpandString(visible + L";" + missing)},
+        {{L"add", L"C:\\new"}, Printed({"Added C:\\new"}, 0), ExpandString(visible + L";C:\\new")},
+        {{L"remove", b}, Outcome{"", "", 0}, ExpandString(a)},
+        {{L"remove", empty}, Printed({Utf8(empty) + " is not in PATH."}, 1), std::nullopt},
+        {{L"sort"}, Printed({Utf8(a), Utf8(b)}, 0), ExpandString(a + L";" + b)},
+        {{L"move", a, L"--top"}, Printed({"Moved " + Utf8(a) + " to the top."}, 0), ExpandString(a + L";" + b)},
     };
-    Run(Padded(text, 2), cases);
+    Run(Padded(text, 1), cases);
+    Run(Padded(text, 3, REG_EXPAND_SZ), cases);
+
+    // The first NUL right after the separator: the text ends with an empty piece.
+    Run(Padded(visible + L";" + L'\0' + a + L";" + b, 2), cases);
+
+    // A copy after the NUL is no copy; one before it is, and the store leaves out the rest.
+    const Case dedupe[] = {
+        {{L"dedupe"}, Printed({"Removed " + Utf8(a)}, 0), ExpandString(visible)},
+        {{L"dedupe", L"--dry"}, Printed({"Would remove " + Utf8(a)}, 0), std::nullopt},
+    };
+    Run(Padded(visible + L";" + a + L'\0' + b + L";" + a, 1), dedupe);
+}
+
+// Path values of the other types that installers and scripts leave behind. Each reads as an
+// empty PATH; none may be written over.
+std::vector<StoredValue> NotText(const std::wstring& a, const std::wstring& b) {
+    return {
+        {REG_MULTI_SZ, a + L'\0' + b + L'\0' + L'\0'},
+        {REG_BINARY, L"\x0201\x0403"},
+        {REG_DWORD, std::wstring(L"\x0001\0", 2)},
+        {REG_NONE, a + L'\0'},
+    };
+}
+
+TEST_F(StoredValueTest, AValueThatIsNotTextReadsAsEmpty) {
+    const std::wstring a = dir_ / L"a";
+    const Outcome empty = Printed({"PATH is empty."}, 1);
+    const Case cases[] = {
+        {{L"list"}, empty, std::nullopt},
+        {{L"list", L"--stale"}, empty, std::nullopt},
+        {{L"has", a}, empty, std::nullopt},
+        {{L"dedupe"}, empty, std::nullopt},
+        {{L"sort"}, empty, std::nullopt},
+        {{L"prune"}, empty, std::nullopt},
+        {{L"move", a, L"--top"}, empty, std::nullopt},
+        {{L"remove", a}, empty, std::nullopt},
+    };
+    for (const StoredValue& value : NotText(a, dir_ / L"b")) Run(value, cases);
+}
+
+// add is the one command that stores on an empty PATH: over such a value it stores nothing.
+TEST_F(StoredValueTest, AddNeverWritesOverAValueThatIsNotText) {
+    const std::wstring a = dir_ / L"a";
+    const Outcome refused = Printed({"Could not change the user PATH: its value is not text."}, 1);
+    const Case cases[] = {
+        {{L"add", dir_ / L"b"}, refused, std::nullopt},
+        {{L"add", a}, refused, std::nullopt}, // the text a MULTI_SZ or NONE value holds is no PATH
+    };
+    const std::vector<StoredValue> values = NotText(a, dir_ / L"b");
+    for (const StoredValue& value : values) Run(value, cases);
+
+    // The machine's value, by an elevated process.
+    WriteValue(HKEY_LOCAL_MACHINE, kMachineKey, values[1]);
+    EXPECT_EQ(RunQuillet({L"add", a, L"--system"}),
+              Printed({"Could not change the system PATH: its value is not text."}, 1));
+    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kMachineKey), values[1]);
 }
 
 TEST_F(StoredValueTest, QuotedEntriesStayWholeAndAreJudgedWithoutTheirQuotes) {

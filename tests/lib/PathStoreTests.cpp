@@ -56,7 +56,7 @@ TEST(SplitTest, Table) {
     EXPECT_EQ(PathVariable::Split(withNul), (std::vector<std::wstring>{std::wstring(L"a\0b", 3), L"c"}));
 }
 
-TEST(StoredTextTest, EndingNulsAreAllTerminators) {
+TEST(StoredTextTest, TheFirstNulEndsTheText) {
     struct Case {
         std::wstring data;
         std::wstring text;
@@ -68,9 +68,11 @@ TEST(StoredTextTest, EndingNulsAreAllTerminators) {
         {L"C:\\a", L"C:\\a"},
         {std::wstring(L"C:\\a\0", 5), L"C:\\a"},
         {std::wstring(L"C:\\a;C:\\b\0\0\0", 12), L"C:\\a;C:\\b"},
-        // A NUL followed by other text stays part of the text.
-        {std::wstring(L"C:\\a\0;C:\\b\0\0", 12), std::wstring(L"C:\\a\0;C:\\b", 10)},
-        {std::wstring(L"\0x\0", 3), std::wstring(L"\0x", 2)},
+        // What follows the first NUL is not PATH, whatever it holds.
+        {std::wstring(L"C:\\a\0;C:\\b\0\0", 12), L"C:\\a"},
+        {std::wstring(L"C:\\a\0C:\\b;C:\\c\0", 15), L"C:\\a"},
+        {std::wstring(L"C:\\a;C:\\b\0C:\\c", 14), L"C:\\a;C:\\b"},
+        {std::wstring(L"\0x\0", 3), L""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PathVariable::StoredText(c.data), c.text) << Utf8(c.data) << " (" << c.data.size() << " units)";
@@ -98,9 +100,10 @@ TEST(ReadBackTest, Table) {
         {{L"C:\\a", L" C:\\b"}, 1},
         {{L"C:\\a\t"}, 0},
         {{L" "}, 0},
-        // NULs at the end of the text would end the stored data; before other text they stay.
+        // A NUL anywhere would end the text there.
         {{L"C:\\a", std::wstring(L"C:\\b\0\0", 6)}, 1},
-        {{std::wstring(L"C:\\a\0", 5), L"C:\\b"}, std::nullopt},
+        {{std::wstring(L"C:\\a\0", 5), L"C:\\b"}, 0},
+        {{L"C:\\a", std::wstring(L"C:\\b\0C:\\c", 9), L"C:\\d"}, 1},
     };
     for (const Case& c : cases) {
         std::string described;
@@ -133,9 +136,11 @@ TEST_F(PathStoreTest, ReadsTextTypesAndNothingElse) {
     EXPECT_EQ(PathVariable::Read(PathScope::User), L"");
 }
 
-TEST_F(PathStoreTest, KeepsNulInsideAndDropsAllAtTheEnd) {
+TEST_F(PathStoreTest, ReadsUpToTheFirstNul) {
     WriteValue(HKEY_CURRENT_USER, kUserKey, {REG_EXPAND_SZ, std::wstring(L"C:\\a\0b\0\0", 8)});
-    EXPECT_EQ(PathVariable::Read(PathScope::User), std::wstring(L"C:\\a\0b", 6));
+    EXPECT_EQ(PathVariable::Read(PathScope::User), L"C:\\a");
+    WriteValue(HKEY_CURRENT_USER, kUserKey, {REG_SZ, std::wstring(L"C:\\a\0C:\\b;C:\\c\0", 15)});
+    EXPECT_EQ(PathVariable::Read(PathScope::User), L"C:\\a");
     WriteValue(HKEY_CURRENT_USER, kUserKey, {REG_SZ, std::wstring(L"C:\\a;C:\\b\0\0\0", 12)});
     EXPECT_EQ(PathVariable::Read(PathScope::User), L"C:\\a;C:\\b");
     WriteValue(HKEY_CURRENT_USER, kUserKey, {REG_SZ, std::wstring(L"\0\0", 2)});

@@ -1,6 +1,6 @@
 // Entry status on the real (Wine) file system: missing paths, files, empty and non-empty
-// directories, references, relative entries, long paths and a listing that cannot be read,
-// each checked against all three prune targets.
+// directories, references, references that hold several directories, relative entries, long
+// paths and a listing that cannot be read, each checked against all three prune targets.
 #include "lib/Errors.h"
 #include "lib/PathVariable.h"
 #include "tests/lib/ScopedVariable.h"
@@ -50,13 +50,15 @@ struct Expected {
 constexpr Expected kOk{PathEntryStatus::Ok, false, false, false};
 constexpr Expected kEmpty{PathEntryStatus::Empty, true, true, false};
 constexpr Expected kMissing{PathEntryStatus::Missing, true, false, true};
+// Several directories, some missing and the others empty: stale, but for neither target alone.
+constexpr Expected kMissingAndEmpty{PathEntryStatus::Empty, true, false, false};
 
 void ExpectStatus(const std::wstring& entry, const Expected& expected) {
     EXPECT_EQ(PathVariable::GetStatus(entry), expected.status) << Utf8(entry);
     EXPECT_EQ(PathVariable::IsStale(entry, PruneTarget::All), expected.staleAll) << Utf8(entry);
     EXPECT_EQ(PathVariable::IsStale(entry, PruneTarget::Empty), expected.staleEmpty) << Utf8(entry);
     EXPECT_EQ(PathVariable::IsStale(entry, PruneTarget::Missing), expected.staleMissing) << Utf8(entry);
-    EXPECT_EQ(PathVariable::IsEmptyDirectory(entry), expected.status == PathEntryStatus::Empty) << Utf8(entry);
+    EXPECT_EQ(PathVariable::IsEmptyDirectory(entry), expected.staleEmpty) << Utf8(entry);
 }
 
 class StatusTest : public ::testing::Test {
@@ -119,6 +121,53 @@ TEST_F(StatusTest, Table) {
     for (const Case& c : cases) ExpectStatus(c.entry, c.expected);
 }
 
+// A variable that holds several directories: Windows searches each, so the entry is judged
+// by each, and is stale for a target only when all of them are.
+TEST_F(StatusTest, SeveralDirectoriesInOneEntry) {
+    const std::wstring full = dir_ / L"full";
+    const std::wstring hidden = dir_ / L"hidden";
+    const std::wstring empty = dir_ / L"empty";
+    const std::wstring inner = dir_ / L"nested\\inner";
+    const std::wstring nothing = dir_ / L"nothing";
+    const std::wstring file = dir_ / L"file.txt";
+    const std::wstring semicolon = dir_ / L"semi;colon";
+    MakeDirectory(semicolon);
+    MakeFile(semicolon + L"\\tool.exe");
+    struct Case {
+        std::wstring value; // of QUILLET_DIRS; the entry is %QUILLET_DIRS%
+        Expected expected;
+    };
+    const Case cases[] = {
+        {full + L";" + hidden, kOk},
+        {full + L";" + empty, kOk},
+        {empty + L";" + full, kOk},
+        {nothing + L";" + full, kOk},
+        {empty + L";" + inner, kEmpty},
+        {empty + L";" + nothing, kMissingAndEmpty},
+        {nothing + L";" + empty, kMissingAndEmpty},
+        {nothing + L";" + file, kMissing},
+        {nothing + L";" + file + L";" + empty + L";" + inner, kMissingAndEmpty},
+        {nothing + L";" + file + L";" + empty + L";" + full, kOk},
+        // Cut as PATH is: blanks and empty pieces dropped, a quoted ';' kept, quotes left out.
+        {L" " + empty + L" ;; " + inner + L";", kEmpty},
+        {L"\"" + nothing + L"\";\"" + full + L"\"", kOk},
+        {L"\"" + semicolon + L"\";" + empty, kOk},
+        // One directory, or none: judged whole, as before.
+        {L"\"" + semicolon + L"\"", kOk},
+        {L"\"" + full + L";x\"", kMissing},
+        {L";", kMissing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.value));
+        ScopedVariable variable(L"QUILLET_DIRS", c.value);
+        ExpectStatus(L"%QUILLET_DIRS%", c.expected);
+    }
+    // The whole expansion is cut: text after the reference belongs to its last directory.
+    ScopedVariable parent(L"QUILLET_PARENTS", nothing + L";" + dir_.Path());
+    ExpectStatus(L"%QUILLET_PARENTS%\\full", kOk);
+    ExpectStatus(L"%QUILLET_PARENTS%\\empty", kMissingAndEmpty);
+}
+
 TEST_F(StatusTest, RelativeEntriesResolveAgainstTheCurrentDirectory) {
     ScopedVariable undefined(L"NO_SUCH_VARIABLE", std::nullopt);
     ScopedCurrentDirectory current(dir_.Path());
@@ -126,6 +175,8 @@ TEST_F(StatusTest, RelativeEntriesResolveAgainstTheCurrentDirectory) {
     ExpectStatus(L"empty", kEmpty);
     ExpectStatus(L".\\empty\\", kEmpty);
     ExpectStatus(L"bin", kMissing);
+    ScopedVariable several(L"QUILLET_RELATIVE", L"bin;.\\empty");
+    ExpectStatus(L"%QUILLET_RELATIVE%", kMissingAndEmpty);
     // An undefined reference stays as written: a literal directory name.
     MakeDirectory(dir_ / L"%NO_SUCH_VARIABLE%");
     MakeDirectory(dir_ / L"%NO_SUCH_VARIABLE%\\bin");
