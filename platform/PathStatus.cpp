@@ -20,13 +20,15 @@ bool IsSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
 
 // The paths Windows searches for the entry: the text before its first NUL (Windows stops
 // reading the value there), its references expanded with no length limit. An expansion that
-// splits by the rule of PATH itself into several directories gives each of them; any other is
-// one path, whole. None holds a '"', which no Windows path holds (a quoted entry names the
+// holds a ';' is cut by the rule of PATH itself and gives each directory in it (a variable
+// holding "C:\a;C:\b", or "C:\a;"); any other is one path, whole, as is one that holds no
+// directory at all. None holds a '"', which no Windows path holds (a quoted entry names the
 // directory between its quotes). Never empty; a failing expansion raises.
 EntryList Directories(const std::wstring& entry) {
     std::wstring expanded = Platform::ExpandEnvironmentFully(entry.substr(0, entry.find(L'\0')));
-    EntryList directories = Split(expanded);
-    if (directories.size() < 2) directories.assign(1, std::move(expanded));
+    EntryList directories;
+    if (expanded.find(L';') != std::wstring::npos) directories = Split(expanded);
+    if (directories.empty()) directories.assign(1, std::move(expanded));
     for (std::wstring& directory : directories) std::erase(directory, L'"');
     return directories;
 }

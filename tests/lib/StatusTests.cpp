@@ -152,6 +152,9 @@ TEST_F(StatusTest, SeveralDirectoriesInOneEntry) {
         {L" " + empty + L" ;; " + inner + L";", kEmpty},
         {L"\"" + nothing + L"\";\"" + full + L"\"", kOk},
         {L"\"" + semicolon + L"\";" + empty, kOk},
+        // One directory and a separator: that directory.
+        {full + L";", kOk},
+        {L";" + empty, kEmpty},
         // One directory, or none: judged whole, as before.
         {L"\"" + semicolon + L"\"", kOk},
         {L"\"" + full + L";x\"", kMissing},
