@@ -6,6 +6,7 @@
 #include "platform/Windows.h"
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -96,6 +97,15 @@ std::wstring EnvironmentBlock(const RunOptions& options) {
     for (const auto& [name, value] : variables) result += name + L'=' + value + L'\0';
     result += L'\0';
     return result;
+}
+
+// System time in FILETIME units (100 ns), the clock of a process's recorded exit.
+std::uint64_t Ticks(const FILETIME& time) { return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; }
+
+std::uint64_t Now() {
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    return Ticks(now);
 }
 
 } // namespace
@@ -200,7 +210,16 @@ ChildProcess::ChildProcess(const std::vector<std::wstring>& arguments, const Run
 
 void ChildProcess::Resume() {
     ScopedKernelHandle thread(static_cast<HANDLE>(std::exchange(thread_, nullptr)));
-    if (thread) ::ResumeThread(thread.get());
+    if (!thread) return;
+    resumedAt_ = Now();
+    ::ResumeThread(thread.get());
+}
+
+bool ChildProcess::AwaitEvent(void* event) {
+    Resume();
+    if (process_ == nullptr) return false;
+    const HANDLE objects[] = {static_cast<HANDLE>(event), static_cast<HANDLE>(process_)};
+    return ::WaitForMultipleObjects(2, objects, FALSE, INFINITE) == WAIT_OBJECT_0;
 }
 
 ChildProcess::~ChildProcess() {
@@ -244,6 +263,13 @@ RunResult ChildProcess::Wait() {
         if (pipe) result.out = DrainUntilExit(pipe.get(), process.get());
         ::WaitForSingleObject(process.get(), INFINITE);
         ::GetExitCodeProcess(process.get(), &result.exitCode);
+        FILETIME created{};
+        FILETIME exited{};
+        FILETIME kernel{};
+        FILETIME user{};
+        const std::uint64_t end =
+            ::GetProcessTimes(process.get(), &created, &exited, &kernel, &user) ? Ticks(exited) : Now();
+        if (end > resumedAt_) result.ran = std::chrono::milliseconds((end - resumedAt_) / 10'000);
     }
     if (result.out.empty()) result.out = ReadAll(outPath_);
     result.err = ReadAll(errPath_);

@@ -2,6 +2,8 @@
 // standard output and error sent to files, and gives back exactly the bytes it wrote.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,10 @@ struct RunResult {
     unsigned long exitCode = 0;
     std::string out; // raw bytes (UTF-8 when redirected); empty unless the output is a file
     std::string err;
+    // From the moment the program could run (its start, or its resumption when started
+    // suspended) to its exit, as Windows recorded the exit: a program waited for late is not
+    // timed late.
+    std::chrono::milliseconds ran{0};
 };
 
 [[nodiscard]] RunResult RunProgram(const std::vector<std::wstring>& arguments, const RunOptions& options = {});
@@ -51,6 +57,9 @@ public:
     [[nodiscard]] RunResult Wait();
     // Whether the program has not ended yet.
     [[nodiscard]] bool Running() const;
+    // Waits until the event (a HANDLE) is set or the program ends, whichever comes first; true
+    // for the event. For a helper program that says when it is ready, and may fail before.
+    [[nodiscard]] bool AwaitEvent(void* event);
 
 private:
     std::wstring outPath_;
@@ -59,6 +68,7 @@ private:
     void* process_ = nullptr;
     void* thread_ = nullptr; // held only while suspended
     void* pipe_ = nullptr;   // the read end of an UnreadPipe output
+    std::uint64_t resumedAt_ = 0; // system time (FILETIME units) at which the program could run
     bool waited_ = false;
 };
 
