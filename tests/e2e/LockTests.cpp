@@ -33,6 +33,8 @@ using Quillet::Platform::ScopedKernelHandle;
 constexpr std::chrono::milliseconds kHeldWait = 13s;
 // A name that can never be had is given up at once: far below the ten seconds of a wait.
 constexpr std::chrono::milliseconds kNoWait = 4s;
+// An abandoned mutex is free to take: the command runs as with no one else about.
+constexpr std::chrono::milliseconds kAtOnce = 3s;
 
 Outcome LockRefused(const std::string& scope) {
     return Printed({"Could not change the " + scope + " PATH: another program is holding the lock that guards it."},
@@ -58,7 +60,7 @@ public:
                         options);
         held_ = holder_->AwaitEvent(ready_.get());
     }
-    ~HeldName() { (void)Release(); }
+    ~HeldName() { Release(); }
     HeldName(const HeldName&) = delete;
     HeldName& operator=(const HeldName&) = delete;
 
@@ -265,7 +267,7 @@ TEST_F(LockTest, AnAbandonedMutexIsTakenOverAtOnce) {
     }
     const RunResult result = RunProgram({L"add", L"C:\\new", L"--user"});
     EXPECT_EQ(OutcomeOf(result), Printed({"Added C:\\new"}, 0));
-    EXPECT_LT(result.ran.count(), std::chrono::milliseconds(3s).count()) << "ms";
+    EXPECT_LT(result.ran.count(), kAtOnce.count()) << "ms";
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), ExpandString(L"C:\\base;C:\\new"));
     // Had quillet not taken it over, the wait would say abandoned; had it kept it, timeout.
     const DWORD wait = ::WaitForSingleObject(kept.get(), 0);
