@@ -211,8 +211,14 @@ TEST_F(LockTest, ManyAddsMeetingAHeldMutexEachStoreWhatTheySayAndWaitOnce) {
     struct Round {
         const char* what;
         std::optional<std::chrono::milliseconds> letGoAfter; // none: held until all have ended
+        std::chrono::milliseconds within;                    // how long each may take in all
     };
-    const Round rounds[] = {{"held throughout", std::nullopt}, {"let go while they wait", 3s}};
+    // Once let go, the lock passes from one to the next at once, but each that stored then
+    // announces its change, and the windows that hear the announcements (Wine's desktop among
+    // them) take them one at a time: in a new prefix the last can end some seconds after the
+    // held wait would have. Still far below the 30 to 90 s of a wait anew at every pass.
+    const Round rounds[] = {{"held throughout", std::nullopt, kHeldWait},
+                            {"let go while they wait", 3s, 20s}};
     for (const Round& round : rounds) {
         SetUserPath(L"C:\\base", REG_SZ);
         HeldName held(PathLockName(PathScope::User), L"mutex");
@@ -242,7 +248,7 @@ TEST_F(LockTest, ManyAddsMeetingAHeldMutexEachStoreWhatTheySayAndWaitOnce) {
             } else {
                 EXPECT_EQ(outcome, LockRefused("user")) << Utf8(paths[i]) << ", " << round.what;
             }
-            EXPECT_LT(results[i].ran.count(), kHeldWait.count()) << "ms, " << Utf8(paths[i]) << ", " << round.what;
+            EXPECT_LT(results[i].ran.count(), round.within.count()) << "ms, " << Utf8(paths[i]) << ", " << round.what;
         }
         // Nothing lost, nothing stored unsaid.
         EXPECT_EQ(Sorted(stored), Sorted(said)) << round.what;
