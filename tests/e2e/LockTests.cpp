@@ -29,8 +29,8 @@ using Quillet::Platform::PathLockName;
 using Quillet::Platform::ScopedKernelHandle;
 
 // The wait for a held mutex is about ten seconds for the whole command; the rest is Wine
-// starting and ending the process on a busy machine.
-constexpr std::chrono::milliseconds kHeldWait = 13s;
+// starting and ending the process on a busy machine. A second wait would make it twenty.
+constexpr std::chrono::milliseconds kHeldWait = 15s;
 // A name that can never be had is given up at once: far below the ten seconds of a wait.
 constexpr std::chrono::milliseconds kNoWait = 4s;
 // An abandoned mutex is free to take: the command runs as with no one else about.
