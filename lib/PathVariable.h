@@ -115,8 +115,9 @@ void ValidateSelection(std::span<const std::wstring> entries, std::span<const bo
                                    std::int32_t target, MovePlacement placement);
 
 // --- Entry status on disk ----------------------------------------------------------------
-// An entry names the directory of its expansion or, when the expansion splits as PATH does
-// into several (a variable that holds "C:\a;C:\b"), each of those; every test judges them all.
+// An entry names the directory of its expansion or, when the expansion holds a ';' (a
+// variable that holds "C:\a;C:\b", or "C:\a;"), each directory it splits into as PATH does;
+// every test judges them all.
 
 // Missing when none of the directories exists, Ok when one lists something, else Empty.
 [[nodiscard]] PathEntryStatus GetStatus(const std::wstring& entry);
