@@ -9,6 +9,7 @@
 #include "platform/TestSeams.h"
 
 #include <optional>
+#include <utility>
 
 namespace Quillet::Cli {
 namespace {
@@ -25,10 +26,9 @@ struct Snapshot {
     Lib::EntryList entries;
 };
 
-Snapshot ReadSnapshot(Lib::PathScope scope) {
-    Snapshot read{Lib::PathVariable::ReadStored(scope), {}};
-    read.entries = Lib::PathVariable::Split(Lib::PathVariable::TextOf(read.value));
-    return read;
+Snapshot SnapshotOf(Lib::StoredPath value) {
+    Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::TextOf(value));
+    return {std::move(value), std::move(entries)};
 }
 
 } // namespace
@@ -43,7 +43,7 @@ PathChange NoChange(std::wstring_view line, int exitCode) {
 int UpdatePath(Lib::PathScope scope, const PathPlan& plan, const PathProbe& probe) {
     Platform::LockBudget budget;
     for (int failed = 0; failed < kFailedCompares;) {
-        Snapshot read = ReadSnapshot(scope);
+        Snapshot read = SnapshotOf(Lib::PathVariable::ReadStored(scope));
         std::optional<PathChange> change = plan(read.entries);
         bool stored = false;
         if (change && change->entries) {
@@ -51,9 +51,9 @@ int UpdatePath(Lib::PathScope scope, const PathPlan& plan, const PathProbe& prob
                 const Platform::PathLock lock(scope, budget);
                 // What other quillet processes stored while this one planned or waited is
                 // planned from here, under the lock, so that it costs no pass.
-                Snapshot now = ReadSnapshot(scope);
-                if (now.value != read.value) {
-                    read = std::move(now);
+                Lib::StoredPath now = Lib::PathVariable::ReadStored(scope);
+                if (now != read.value) {
+                    read = SnapshotOf(std::move(now));
                     change = plan(read.entries);
                 }
                 if (change && change->entries) {
