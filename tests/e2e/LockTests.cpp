@@ -43,9 +43,10 @@ constexpr std::chrono::milliseconds kNoWait = 4s;
 // An abandoned mutex is free to take: the command runs as with no one else about.
 constexpr std::chrono::milliseconds kAtOnce = 3s;
 
-Outcome LockRefused(const std::string& scope) {
-    return Printed({"Could not change the " + scope + " PATH: another program is holding the lock that guards it."},
-                   1);
+// The lock line, after whatever the command noticed before it tried to store.
+Outcome LockRefused(const std::string& scope, std::vector<std::string> noticed = {}) {
+    noticed.push_back("Could not change the " + scope + " PATH: another program is holding the lock that guards it.");
+    return Printed(noticed, 1);
 }
 
 // One run of lock_holder: the name held as `how` says from construction until Release().
@@ -159,33 +160,42 @@ protected:
     SavedPaths saved_;
 };
 
-// Six commands, each of which would change the value, run at once against each way the name
-// can be taken: every one says it could not have the lock, and the value stays REG_SZ, which
-// any store of quillet's would make REG_EXPAND_SZ.
+// Six commands (remove twice), each of which would change the value, run at once against each
+// way the name can be taken: every one says it could not have the lock, and the value stays
+// REG_SZ, which any store of quillet's would make REG_EXPAND_SZ. What remove found missing,
+// worked out before the lock is tried, is still said, as when the registry refuses the store.
 TEST_F(LockTest, NoCommandStoresWithoutTheLock) {
     const std::wstring stored = L"C:\\lock\\b;C:\\lock\\a;C:\\lock\\a;C:\\lock\\z";
-    const std::vector<Args> commands = {
-        {L"add", L"C:\\lock\\new", L"--user"},
-        {L"remove", L"C:\\lock\\b", L"--user"},
-        {L"dedupe", L"--user"},
-        {L"sort", L"--user"},
-        {L"move", L"C:\\lock\\z", L"--top", L"--user"},
-        // No entry names a directory that exists here: prune would remove them all.
-        {L"prune", L"--user"},
+    struct Command {
+        Args args;
+        Outcome outcome;
     };
+    const Command commands[] = {
+        {{L"add", L"C:\\lock\\new", L"--user"}, LockRefused("user")},
+        {{L"remove", L"C:\\lock\\b", L"--user"}, LockRefused("user")},
+        {{L"remove", L"C:\\lock\\b", L"C:\\lock\\gone", L"--user"},
+         LockRefused("user", {"C:\\lock\\gone is not in PATH."})},
+        {{L"dedupe", L"--user"}, LockRefused("user")},
+        {{L"sort", L"--user"}, LockRefused("user")},
+        {{L"move", L"C:\\lock\\z", L"--top", L"--user"}, LockRefused("user")},
+        // No entry names a directory that exists here: prune would remove them all.
+        {{L"prune", L"--user"}, LockRefused("user")},
+    };
+    std::vector<Args> lines;
+    for (const Command& command : commands) lines.push_back(command.args);
     for (const Taken& taken : kTakenWays) {
         SetUserPath(stored, REG_SZ);
         const std::wstring name = PathLockName(PathScope::User);
         HeldName held(name, taken.how);
         ASSERT_TRUE(held.Held()) << taken.what;
         ASSERT_TRUE(OutOfReach(name, taken));
-        const std::vector<RunResult> results = RunTogether(commands);
-        for (std::size_t i = 0; i < commands.size(); ++i) {
-            EXPECT_EQ(OutcomeOf(results[i]), LockRefused("user")) << Describe(commands[i]) << " with " << taken.what;
+        const std::vector<RunResult> results = RunTogether(lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(OutcomeOf(results[i]), commands[i].outcome) << Describe(lines[i]) << " with " << taken.what;
             EXPECT_GE(results[i].ran.count(), taken.atLeast.count())
-                << "ms, " << Describe(commands[i]) << " with " << taken.what;
+                << "ms, " << Describe(lines[i]) << " with " << taken.what;
             EXPECT_LT(results[i].ran.count(), taken.within.count())
-                << "ms, " << Describe(commands[i]) << " with " << taken.what;
+                << "ms, " << Describe(lines[i]) << " with " << taken.what;
         }
         EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), PlainString(stored)) << taken.what;
     }
