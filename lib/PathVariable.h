@@ -62,16 +62,13 @@ namespace PathVariable {
 // none when the whole list reads back unchanged.
 [[nodiscard]] std::optional<std::size_t> FirstEntryNotReadBack(std::span<const std::wstring> entries);
 
-// Joins with ';' and stores the text as REG_EXPAND_SZ. Never broadcasts; no failure changes
-// the stored value. Raises UnstorableEntryError, storing nothing, for a list that would not
-// read back unchanged.
-void Write(PathScope scope, std::span<const std::wstring> entries);
-
-// Write, unless the stored value is no longer `expected` (another program changed it since it
-// was read): then false, and nothing is stored. The re-read and the store happen inside the
-// scope's lock (platform/PathLock.h), which every quillet process takes for them; raises
-// LockUnavailableError, storing nothing, when the lock cannot be had, and ValueNotTextError
-// when `expected` is a value that is not text.
+// Joins with ';' and stores the text as REG_EXPAND_SZ, unless the stored value is no longer
+// `expected` (another program changed it since it was read): then false, and nothing is
+// stored. The re-read and the store happen inside the scope's lock (platform/PathLock.h),
+// which every quillet process takes for them; nothing stores PATH without it. Never
+// broadcasts; no failure changes the stored value. Raises UnstorableEntryError, storing
+// nothing, for a list that would not read back unchanged, LockUnavailableError when the lock
+// cannot be had, and ValueNotTextError when `expected` is a value that is not text.
 [[nodiscard]] bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<const std::wstring> entries);
 
 // Announces WM_SETTINGCHANGE "Environment" to all top-level windows; reports nothing.

@@ -132,12 +132,6 @@ std::optional<std::wstring> TextOf(const StoredPath& stored) {
 
 std::optional<std::wstring> Read(PathScope scope) { return TextOf(ReadStored(scope)); }
 
-void Write(PathScope scope, std::span<const std::wstring> entries) {
-    CheckReadsBack(entries);
-    Platform::ScopedKey key = OpenForWriting(scope);
-    Store(key.get(), scope, entries);
-}
-
 bool StoreIfUnchanged(const Platform::PathLock& lock, const StoredPath& expected,
                       std::span<const std::wstring> entries) {
     CheckReadsBack(entries);
