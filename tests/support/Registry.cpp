@@ -93,4 +93,17 @@ SavedKey::~SavedKey() {
     }
 }
 
+ScopedValue::ScopedValue(HKEY hive, const wchar_t* key, std::wstring name, const StoredValue& value)
+    : hive_(hive), key_(key), name_(std::move(name)), saved_(ReadValue(hive, key, name_.c_str())) {
+    WriteValue(hive_, key_, value, name_.c_str());
+}
+
+ScopedValue::~ScopedValue() {
+    try {
+        if (saved_) WriteValue(hive_, key_, *saved_, name_.c_str());
+        else DeleteValue(hive_, key_, name_.c_str());
+    } catch (...) {
+    }
+}
+
 } // namespace Quillet::Test
