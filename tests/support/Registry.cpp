@@ -2,6 +2,7 @@
 #include "tests/support/Registry.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace Quillet::Test {
 
