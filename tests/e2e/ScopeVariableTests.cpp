@@ -24,16 +24,8 @@ void MakeFullDirectory(const std::wstring& path) {
     std::ofstream(std::filesystem::path(path) / "tool.exe") << "x";
 }
 
-// One run on the machine's PATH stored as REG_SZ, as RunRewriteCases does for the user's.
 void RunMachineCases(const std::wstring& stored, std::span<const RewriteCase> cases, const RunOptions& options) {
-    for (const RewriteCase& c : cases) {
-        SetMachinePath(stored, REG_SZ);
-        Args args = c.args;
-        args.push_back(L"--system");
-        EXPECT_EQ(RunQuillet(args, options), c.outcome) << Describe(args);
-        EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kMachineKey), c.written ? ExpandString(*c.written) : PlainString(stored))
-            << Describe(args);
-    }
+    RunRewriteCases(stored, cases, options, Quillet::Lib::PathScope::Machine);
 }
 
 class ScopeVariableTest : public ::testing::Test {
