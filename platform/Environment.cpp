@@ -39,8 +39,9 @@ namespace {
 bool IsPathName(const std::wstring& name) { return Lib::EqualsIgnoreCase(name, L"Path"); }
 
 // One step of the build: the scope's REG_SZ values as they are, then its REG_EXPAND_SZ
-// values, each expanded with what is set by then. An empty value defines no variable for
-// Windows, and a name with '=' none that the environment can hold.
+// values, each expanded with what is set by then. An empty value is taken for no variable,
+// leaving the process's value (what cannot be judged is not judged missing), and a name that
+// holds '=' is none the environment can hold: set, it would read as another name.
 void SetVariables(const std::vector<Lib::PathVariable::StoredVariable>& variables) {
     for (const DWORD type : {DWORD{REG_SZ}, DWORD{REG_EXPAND_SZ}}) {
         for (const Lib::PathVariable::StoredVariable& variable : variables) {
