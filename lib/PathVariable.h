@@ -114,13 +114,15 @@ void ValidateSelection(std::span<const std::wstring> entries, std::span<const bo
 // --- Entry status on disk ----------------------------------------------------------------
 // An entry names the directory of its expansion or, when the expansion holds a ';' (a
 // variable that holds "C:\a;C:\b", or "C:\a;"), each directory it splits into as PATH does;
-// every test judges them all.
+// its one status judges them all. An entry whose whole expansion Windows cannot give cannot
+// be judged: it is Ok, and stale for no target.
 
 // Missing when none of the directories exists, Ok when one lists something, else Empty.
 [[nodiscard]] PathEntryStatus GetStatus(const std::wstring& entry);
-// Whether every directory is stale for the target: missing, empty, or either (All).
+// Whether prune with the target removes the entry: its status is Missing, Empty, or either
+// (All).
 [[nodiscard]] bool IsStale(const std::wstring& entry, PruneTarget target);
-// Whether every directory exists and lists nothing.
+// Whether the status is Empty: a directory exists and none lists anything.
 [[nodiscard]] bool IsEmptyDirectory(const std::wstring& entry);
 
 } // namespace PathVariable
