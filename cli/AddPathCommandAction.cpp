@@ -11,6 +11,7 @@
 namespace Quillet::Cli {
 
 int AddPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
+    const Lib::PathScope scope = Program::ChooseScope(parse);
     const std::wstring path = Program::NormalizePathArgument(parse.GetText(L"path").value_or(L""));
     // Alone, the path reads back as itself unless a ';' of it stands outside quotes.
     if (Lib::PathVariable::FirstEntryNotReadBack(std::span(&path, 1))) {
@@ -18,7 +19,7 @@ int AddPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
         return 1;
     }
 
-    return UpdatePath(Program::GetScope(parse), [&](const Lib::EntryList& entries) {
+    return UpdatePath(scope, [&](const Lib::EntryList& entries) {
         if (Lib::PathVariable::Contains(entries, path)) return NoChange(path + L" is already in PATH.", 1);
         PathChange change;
         Lib::EntryList& added = change.entries.emplace();

@@ -85,7 +85,9 @@ void ClearForClosingLines(Platform::Console& console) {
     try {
         console.Clear();
     } catch (const Lib::SystemError&) {
-        // The lines follow the old picture instead.
+        // The lines go below the old picture instead, from the start of a line of their own:
+        // the cursor is still where that picture's last text ended.
+        console.Write(L"\r\n");
     }
 }
 

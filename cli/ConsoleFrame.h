@@ -64,8 +64,8 @@ private:
 };
 
 // Clears the console for a screen's closing lines. A console that cannot be cleared keeps the
-// last picture above them, but never stops a choice the user confirmed from being stored and
-// reported.
+// last picture above them, and they start on the line below it; it never stops a choice the
+// user confirmed from being stored and reported.
 void ClearForClosingLines(Platform::Console& console);
 
 } // namespace Quillet::Cli

@@ -14,7 +14,7 @@ namespace Quillet::Cli {
 
 int DedupePathsCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const bool dry = parse.GetBoolean(L"--dry");
-    return UpdatePath(Program::GetScope(parse), [&](const Lib::EntryList& entries) {
+    return UpdatePath(Program::ChooseScope(parse), [&](const Lib::EntryList& entries) {
         if (entries.empty()) return NoChange(L"PATH is empty.", 1);
         std::vector<std::wstring> removed;
         PathChange change;

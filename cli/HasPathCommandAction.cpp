@@ -30,7 +30,7 @@ int HasPathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const bool quiet = parse.GetBoolean(L"--quiet");
     const bool glob = parse.GetBoolean(L"--glob");
 
-    const Lib::PathScope scope = Program::GetScope(parse);
+    const Lib::PathScope scope = Program::ChooseScope(parse);
     const Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
     if (entries.empty()) {
         if (!quiet) WriteLine(L"PATH is empty.");

@@ -18,7 +18,7 @@ int ListCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const bool interactive = parse.GetBoolean(L"--interactive");
     const bool stale = parse.GetBoolean(L"--stale");
 
-    const Lib::PathScope scope = Program::GetScope(parse);
+    const Lib::PathScope scope = Program::ChooseScope(parse);
     Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
     if (entries.empty()) {
         WriteLine(L"PATH is empty.");

@@ -45,7 +45,7 @@ std::optional<PathChange> FindMoved(const Lib::EntryList& entries, const std::op
 } // namespace
 
 int MovePathCommandAction::Invoke(CommandLine::ParseResult& parse) {
-    const Lib::PathScope scope = Program::GetScope(parse);
+    const Lib::PathScope scope = Program::ChooseScope(parse);
     // On both roads the path is looked for before anything else is judged, so that a path not
     // in PATH is reported the same way with or without a console.
     const std::optional<std::wstring> argument = parse.GetText(L"path");

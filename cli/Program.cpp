@@ -210,6 +210,12 @@ Lib::PathScope GetScope(CommandLine::ParseResult& parse) {
     return IsElevated() ? Lib::PathScope::Machine : Lib::PathScope::User;
 }
 
+Lib::PathScope ChooseScope(CommandLine::ParseResult& parse) {
+    const Lib::PathScope scope = GetScope(parse);
+    Platform::UseVariablesOf(scope);
+    return scope;
+}
+
 bool IsFullyQualified(std::wstring_view path) noexcept {
     if (path.size() < 2) return false;
     if (IsSeparator(path[0])) return IsSeparator(path[1]) || path[1] == L'?';
@@ -221,13 +227,8 @@ bool IsFullyQualified(std::wstring_view path) noexcept {
 std::wstring NormalizePathArgument(std::wstring_view path) {
     const std::wstring trimmed(Lib::Trim(path));
     if (trimmed.empty()) throw Lib::ArgumentError(L"The path is empty.", L"path");
-    std::wstring expanded;
-    try {
-        expanded = Platform::ExpandEnvironmentFully(trimmed);
-    } catch (const Lib::SystemError&) {
-        // Windows could not expand it: judge the text as typed.
-        expanded = trimmed;
-    }
+    // What Windows cannot expand whole is judged as typed.
+    std::wstring expanded = Platform::ExpandEnvironmentFully(trimmed).value_or(trimmed);
     // Quotes are no part of a path: a quoted absolute path (one that holds ';', say) is taken
     // as typed, not joined to the current directory.
     std::erase(expanded, L'"');

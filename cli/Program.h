@@ -33,6 +33,12 @@ namespace Quillet::Cli::Program {
 // --system: the machine's PATH; else --user: the user's; else the machine's when elevated.
 [[nodiscard]] Lib::PathScope GetScope(CommandLine::ParseResult& parse);
 
+// The scope a command works on (GetScope), from here on judged with the variables that its
+// PATH is expanded with for a program started now: every later expansion of the run uses the
+// registry's variables for that scope (Platform::UseVariablesOf), not those this console
+// happened to inherit.
+[[nodiscard]] Lib::PathScope ChooseScope(CommandLine::ParseResult& parse);
+
 // "system" or "user": the scope as the messages name it.
 [[nodiscard]] std::wstring_view ScopeWord(Lib::PathScope scope) noexcept;
 

@@ -16,7 +16,7 @@ namespace Quillet::Cli {
 
 int PrunePathsCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const auto target = static_cast<Lib::PruneTarget>(parse.GetEnumeration(L"--target"));
-    const Lib::PathScope scope = Program::GetScope(parse);
+    const Lib::PathScope scope = Program::ChooseScope(parse);
 
     // Whether each entry is stale, by its exact text, asked of the file system once and without
     // the lock; a pass that finds an entry not asked about yet goes back for it.

@@ -18,7 +18,7 @@ namespace Quillet::Cli {
 int RemovePathCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const bool interactive = parse.GetBoolean(L"--interactive");
 
-    const Lib::PathScope scope = Program::GetScope(parse);
+    const Lib::PathScope scope = Program::ChooseScope(parse);
     if (interactive) {
         // The screen stores its removal only if PATH is still the value it shows.
         const Lib::StoredPath stored = Lib::PathVariable::ReadStored(scope);

@@ -28,7 +28,7 @@ int SortPathsCommandAction::Invoke(CommandLine::ParseResult& parse) {
     const auto key = static_cast<Lib::PathSortKey>(parse.GetEnumeration(L"--by"));
 
     const bool dry = parse.GetBoolean(L"--dry");
-    return UpdatePath(Program::GetScope(parse), [&](const Lib::EntryList& entries) {
+    return UpdatePath(Program::ChooseScope(parse), [&](const Lib::EntryList& entries) {
         if (entries.empty()) return NoChange(L"PATH is empty.", 1);
         PathChange change;
         const Lib::EntryList& sorted = change.entries.emplace(Lib::PathVariable::Sort(entries, key));

@@ -1,6 +1,8 @@
 // Error kinds of the library (see Errors.h).
 #include "lib/Errors.h"
 
+#include "lib/Text.h"
+
 namespace Quillet::Lib {
 
 Error::Error(std::wstring message) : message_(std::move(message)), narrow_(ToUtf8(message_)) {}
@@ -47,6 +49,20 @@ std::string ToUtf8(std::wstring_view text) {
         }
     }
     return out;
+}
+
+std::size_t Utf16LengthWithin(std::wstring_view text, std::size_t utf8Bytes) noexcept {
+    std::size_t units = 0;
+    std::size_t bytes = 0;
+    while (units < text.size()) {
+        std::size_t next = units;
+        // A lone surrogate is U+FFFD, three bytes, as any other code point below U+10000.
+        const char32_t c = NextCodePoint(text, next);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes > utf8Bytes) break;
+        units = next;
+    }
+    return units;
 }
 
 } // namespace Quillet::Lib

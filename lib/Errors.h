@@ -2,6 +2,7 @@
 // the library only raises them, the command-line tool decides what a user sees.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -108,5 +109,11 @@ private:
 
 // UTF-16 to UTF-8, lone surrogates as U+FFFD; shared by every place that writes bytes.
 [[nodiscard]] std::string ToUtf8(std::wstring_view text);
+
+// How many code units of text, from its start, have their whole UTF-8 encoding (as ToUtf8
+// gives it) within its first utf8Bytes bytes: after a write that took that many bytes, the rest
+// of the text starts there. A character of which only some bytes were taken belongs to the
+// rest, whole, so that nothing after the last whole character is lost and the rest stays text.
+[[nodiscard]] std::size_t Utf16LengthWithin(std::wstring_view text, std::size_t utf8Bytes) noexcept;
 
 } // namespace Quillet::Lib

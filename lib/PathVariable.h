@@ -62,16 +62,13 @@ namespace PathVariable {
 // none when the whole list reads back unchanged.
 [[nodiscard]] std::optional<std::size_t> FirstEntryNotReadBack(std::span<const std::wstring> entries);
 
-// Joins with ';' and stores the text as REG_EXPAND_SZ. Never broadcasts; no failure changes
-// the stored value. Raises UnstorableEntryError, storing nothing, for a list that would not
-// read back unchanged.
-void Write(PathScope scope, std::span<const std::wstring> entries);
-
-// Write, unless the stored value is no longer `expected` (another program changed it since it
-// was read): then false, and nothing is stored. The re-read and the store happen inside the
-// scope's lock (platform/PathLock.h), which every quillet process takes for them; raises
-// LockUnavailableError, storing nothing, when the lock cannot be had, and ValueNotTextError
-// when `expected` is a value that is not text.
+// Joins with ';' and stores the text as REG_EXPAND_SZ, unless the stored value is no longer
+// `expected` (another program changed it since it was read): then false, and nothing is
+// stored. The re-read and the store happen inside the scope's lock (platform/PathLock.h),
+// which every quillet process takes for them; nothing stores PATH without it. Never
+// broadcasts; no failure changes the stored value. Raises UnstorableEntryError, storing
+// nothing, for a list that would not read back unchanged, LockUnavailableError when the lock
+// cannot be had, and ValueNotTextError when `expected` is a value that is not text.
 [[nodiscard]] bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<const std::wstring> entries);
 
 // Announces WM_SETTINGCHANGE "Environment" to all top-level windows; reports nothing.
@@ -117,13 +114,15 @@ void ValidateSelection(std::span<const std::wstring> entries, std::span<const bo
 // --- Entry status on disk ----------------------------------------------------------------
 // An entry names the directory of its expansion or, when the expansion holds a ';' (a
 // variable that holds "C:\a;C:\b", or "C:\a;"), each directory it splits into as PATH does;
-// every test judges them all.
+// its one status judges them all. An entry whose whole expansion Windows cannot give cannot
+// be judged: it is Ok, and stale for no target.
 
 // Missing when none of the directories exists, Ok when one lists something, else Empty.
 [[nodiscard]] PathEntryStatus GetStatus(const std::wstring& entry);
-// Whether every directory is stale for the target: missing, empty, or either (All).
+// Whether prune with the target removes the entry: its status is Missing, Empty, or either
+// (All).
 [[nodiscard]] bool IsStale(const std::wstring& entry, PruneTarget target);
-// Whether every directory exists and lists nothing.
+// Whether the status is Empty: a directory exists and none lists anything.
 [[nodiscard]] bool IsEmptyDirectory(const std::wstring& entry);
 
 } // namespace PathVariable

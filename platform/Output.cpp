@@ -4,7 +4,9 @@
 #include "lib/Errors.h"
 #include "platform/Windows.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <string>
 
 namespace Quillet::Platform {
@@ -28,32 +30,63 @@ std::uint32_t LastWriteError() noexcept {
     return error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
 }
 
-// Writes all of text; ERROR_SUCCESS, or the error that stopped it.
-std::uint32_t WriteAll(HANDLE handle, std::wstring_view text) noexcept {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+// What a write of a text did: the error that stopped it (ERROR_SUCCESS when all of it was
+// written), and how many of its code units were taken whole before that.
+struct Written {
+    std::uint32_t error = ERROR_SUCCESS;
+    std::size_t taken = 0;
+};
+
+// The most bytes given to one write of a file or pipe. A pipe whose reader goes away fails the
+// write it was in as if it took none of it, so the writes before it, each ending at a
+// character's end, are what tells how much of a long text arrived.
+constexpr std::size_t kMostPerWrite = 64 * 1024;
+
+bool IsUtf8Continuation(char byte) noexcept { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Writes all of text, or as much as the handle takes before an error stops it.
+Written WriteAll(HANDLE handle, std::wstring_view text) noexcept {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return {ERROR_INVALID_HANDLE, 0};
     try {
         if (IsConsole(handle)) {
-            DWORD written = 0;
-            if (!::WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
-                return LastWriteError();
-            return ERROR_SUCCESS;
+            // A console counts what it took in UTF-16 code units; what is left follows at once.
+            std::size_t done = 0;
+            while (done < text.size()) {
+                const std::size_t asked = text.size() - done;
+                DWORD written = 0;
+                ::SetLastError(ERROR_SUCCESS);
+                const BOOL ok =
+                    ::WriteConsoleW(handle, text.data() + done, static_cast<DWORD>(asked), &written, nullptr);
+                done += std::min<std::size_t>(written, asked);
+                if (ok && written > 0) continue;
+                const std::uint32_t error = LastWriteError();
+                // Half of a surrogate pair is no character: the pair belongs to the rest.
+                if (done > 0 && done < text.size() && IS_HIGH_SURROGATE(text[done - 1]) &&
+                    IS_LOW_SURROGATE(text[done]))
+                    --done;
+                return {error, done};
+            }
+            return {};
         }
-        std::string bytes = Lib::ToUtf8(text);
-        const char* data = bytes.data();
-        std::size_t left = bytes.size();
+        const std::string bytes = Lib::ToUtf8(text);
         // A pipe may take less than all at once; what is left follows at once.
-        while (left > 0) {
-            DWORD chunk = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            std::size_t end = std::min(bytes.size(), done + kMostPerWrite);
+            while (end < bytes.size() && IsUtf8Continuation(bytes[end])) --end;
+            const std::size_t asked = end - done;
             DWORD written = 0;
             ::SetLastError(ERROR_SUCCESS);
-            if (!::WriteFile(handle, data, chunk, &written, nullptr) || written == 0) return LastWriteError();
-            data += written;
-            left -= written;
+            const BOOL ok = ::WriteFile(handle, bytes.data() + done, static_cast<DWORD>(asked), &written, nullptr);
+            done += std::min<std::size_t>(written, asked);
+            if (ok && written > 0) continue;
+            const std::uint32_t error = LastWriteError();
+            return {error, Lib::Utf16LengthWithin(text, done)};
         }
-        return ERROR_SUCCESS;
+        return {};
     } catch (...) {
-        // Out of memory while converting: the text cannot be written.
-        return ERROR_NOT_ENOUGH_MEMORY;
+        // Out of memory while converting, before anything was written: the text cannot be.
+        return {ERROR_NOT_ENOUGH_MEMORY, 0};
     }
 }
 
@@ -65,15 +98,18 @@ void Write(StandardStream stream, std::wstring_view text) noexcept {
         (void)WriteAll(::GetStdHandle(STD_ERROR_HANDLE), text);
         return;
     }
+    std::wstring_view rest = text;
     if (g_outputFailure.load() == kNoFailure) {
-        const std::uint32_t error = WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), text);
-        if (error == ERROR_SUCCESS) return;
+        const Written out = WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), text);
+        if (out.error == ERROR_SUCCESS) return;
         std::uint32_t none = kNoFailure;
-        g_outputFailure.compare_exchange_strong(none, error);
+        g_outputFailure.compare_exchange_strong(none, out.error);
+        rest = text.substr(out.taken);
     }
     // What standard output did not take, and all that would follow it there, goes to standard
-    // error, so that an error (a denied store, say) still reaches someone.
-    (void)WriteAll(::GetStdHandle(STD_ERROR_HANDLE), text);
+    // error, so that an error (a denied store, say) still reaches someone; what it took is not
+    // told twice.
+    if (!rest.empty()) (void)WriteAll(::GetStdHandle(STD_ERROR_HANDLE), rest);
 }
 
 std::optional<std::uint32_t> StandardOutputFailure() noexcept {

@@ -1,9 +1,11 @@
 // Standard output and error: a console gets UTF-16 through WriteConsoleW, anything else
-// (a file, a pipe) UTF-8 bytes, so that no entry is mangled either way. Each call is one
-// write of the whole text. A failed write of standard output (a full disk, a pipe whose
-// reader has gone, no handle at all) is remembered for the whole run, so that the run can end
-// with exit code 1 instead of reporting success for output nobody got, and what would have
-// gone there goes to standard error.
+// (a file, a pipe) UTF-8 bytes, so that no entry is mangled either way. Each call writes the
+// whole text, a file or pipe in writes of at most 64 KiB that each end at a character's end.
+// A failed write of standard output (a full disk, a pipe whose reader has gone, no handle at
+// all) is remembered for the whole run, so that the run can end with exit code 1 instead of
+// reporting success for output nobody got, and what would have gone there goes to standard
+// error: of the text it failed in, only what standard output did not take, from the start of
+// the first character it did not take whole.
 #pragma once
 
 #include <cstdint>

@@ -1,15 +1,15 @@
 // Win32 only: what the file system says about one entry, whether it names an existing
 // directory and whether that directory lists anything, and the prune test built on both.
 // An entry whose references expand to several directories (a variable that holds
-// "C:\a;C:\b") is judged by each of them, as Windows searches each of them. It only asks;
-// nothing on disk is created or changed.
+// "C:\a;C:\b") is judged by each of them, as Windows searches each of them, and has one
+// status of them all, which every prune target follows. It only asks; nothing on disk is
+// created or changed.
 #include "lib/Errors.h"
 #include "lib/PathVariable.h"
 #include "platform/Environment.h"
 #include "platform/ScopedHandle.h"
 #include "platform/Windows.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -19,13 +19,16 @@ namespace {
 bool IsSeparator(wchar_t c) noexcept { return c == L'\\' || c == L'/'; }
 
 // The paths Windows searches for the entry: the text before its first NUL (Windows stops
-// reading the value there), its references expanded with no length limit. An expansion that
-// holds a ';' is cut by the rule of PATH itself and gives each directory in it (a variable
-// holding "C:\a;C:\b", or "C:\a;"); any other is one path, whole, as is one that holds no
-// directory at all. None holds a '"', which no Windows path holds (a quoted entry names the
-// directory between its quotes). Never empty; a failing expansion raises.
-EntryList Directories(const std::wstring& entry) {
-    std::wstring expanded = Platform::ExpandEnvironmentFully(entry.substr(0, entry.find(L'\0')));
+// reading the value there), its references expanded. An expansion that holds a ';' is cut by
+// the rule of PATH itself and gives each directory in it (a variable holding "C:\a;C:\b", or
+// "C:\a;"); any other is one path, whole, as is one that holds no directory at all. None
+// holds a '"', which no Windows path holds (a quoted entry names the directory between its
+// quotes). Never empty; none when Windows cannot give the whole expansion, and then the entry
+// cannot be judged.
+std::optional<EntryList> Directories(const std::wstring& entry) {
+    std::optional<std::wstring> whole = Platform::ExpandEnvironmentFully(entry.substr(0, entry.find(L'\0')));
+    if (!whole) return std::nullopt;
+    std::wstring& expanded = *whole;
     EntryList directories;
     if (expanded.find(L';') != std::wstring::npos) directories = Split(expanded);
     if (directories.empty()) directories.assign(1, std::move(expanded));
@@ -97,15 +100,16 @@ bool ListsNothing(const std::wstring& path) {
 
 } // namespace
 
-bool IsEmptyDirectory(const std::wstring& entry) { return std::ranges::all_of(Directories(entry), ListsNothing); }
-
-// Of several directories, the entry is Missing only when all are missing (what prune
-// --target missing removes) and Ok as soon as one lists something (what prune keeps). Any
-// other mix, say one missing and one empty, is Empty: stale, since no program is found
-// through it, yet naming a directory that exists, which "missing" would deny.
+// Of several directories, the entry is Missing only when all are missing and Ok as soon as
+// one lists something. Any other mix, say one missing and one empty, is Empty: no program is
+// found through it, yet it names a directory that exists, which "missing" would deny. An
+// entry that cannot be expanded whole cannot be judged, and what cannot be judged is Ok, so
+// that it is never removed.
 PathEntryStatus GetStatus(const std::wstring& entry) {
+    const std::optional<EntryList> directories = Directories(entry);
+    if (!directories) return PathEntryStatus::Ok;
     PathEntryStatus status = PathEntryStatus::Missing;
-    for (const std::wstring& directory : Directories(entry)) {
+    for (const std::wstring& directory : *directories) {
         if (!ExistsAsDirectory(directory)) continue;
         if (!ListsNothing(directory)) return PathEntryStatus::Ok;
         status = PathEntryStatus::Empty;
@@ -113,15 +117,18 @@ PathEntryStatus GetStatus(const std::wstring& entry) {
     return status;
 }
 
-// Stale for a target only when every one of the entry's directories is.
+bool IsEmptyDirectory(const std::wstring& entry) { return GetStatus(entry) == PathEntryStatus::Empty; }
+
+// Each target removes exactly the entries of its status, so that prune, list --stale and the
+// check list's marks never disagree about an entry.
 bool IsStale(const std::wstring& entry, PruneTarget target) {
     switch (target) {
     case PruneTarget::All:
         return GetStatus(entry) != PathEntryStatus::Ok;
     case PruneTarget::Empty:
-        return IsEmptyDirectory(entry);
+        return GetStatus(entry) == PathEntryStatus::Empty;
     case PruneTarget::Missing:
-        return std::ranges::none_of(Directories(entry), ExistsAsDirectory);
+        return GetStatus(entry) == PathEntryStatus::Missing;
     }
     throw UnreachableCaseError(UnknownValueMessage(L"Unknown prune target", static_cast<std::int32_t>(target)));
 }

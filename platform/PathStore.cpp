@@ -1,5 +1,6 @@
-// Win32 only: where each scope's PATH lives in the registry, how it is read and stored, and
-// the change announcement. The only code of the system that touches the registry.
+// Win32 only: where each scope's PATH lives in the registry, how it is read and stored, the
+// variables stored beside it, and the change announcement. The only code of the system that
+// touches the registry.
 #include "platform/PathStore.h"
 
 #include "lib/Errors.h"
@@ -7,6 +8,7 @@
 #include "platform/PathLock.h"
 #include "platform/SystemLibrary.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Quillet::Lib::PathVariable {
@@ -132,12 +134,6 @@ std::optional<std::wstring> TextOf(const StoredPath& stored) {
 
 std::optional<std::wstring> Read(PathScope scope) { return TextOf(ReadStored(scope)); }
 
-void Write(PathScope scope, std::span<const std::wstring> entries) {
-    CheckReadsBack(entries);
-    Platform::ScopedKey key = OpenForWriting(scope);
-    Store(key.get(), scope, entries);
-}
-
 bool StoreIfUnchanged(const Platform::PathLock& lock, const StoredPath& expected,
                       std::span<const std::wstring> entries) {
     CheckReadsBack(entries);
@@ -151,6 +147,43 @@ bool StoreIfUnchanged(const Platform::PathLock& lock, const StoredPath& expected
     }
     Store(key.get(), scope, entries);
     return true;
+}
+
+std::vector<StoredVariable> ReadVariables(PathScope scope) {
+    Platform::ScopedKey key;
+    try {
+        key = OpenKey(scope, false);
+    } catch (const AccessDeniedError&) {
+        return {};
+    }
+    std::vector<StoredVariable> variables;
+    if (!key) return variables;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    if (::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName,
+                           &longestData, nullptr, nullptr) != ERROR_SUCCESS) {
+        return variables;
+    }
+    std::wstring name(longestName + 1, L'\0');
+    std::wstring data(longestData / sizeof(wchar_t) + 1, L'\0');
+    for (DWORD index = 0;;) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+        DWORD type = REG_NONE;
+        const LSTATUS status = ::RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type,
+                                               reinterpret_cast<BYTE*>(data.data()), &bytes);
+        // A value that grew since the sizes were asked: room for it, and the same index again.
+        if (status == ERROR_MORE_DATA) {
+            name.resize(name.size() * 2);
+            data.resize(std::max<std::size_t>(data.size() * 2, bytes / sizeof(wchar_t) + 1));
+            continue;
+        }
+        if (status != ERROR_SUCCESS) break; // ERROR_NO_MORE_ITEMS, or a key gone meanwhile
+        const std::wstring_view units(data.data(), bytes / sizeof(wchar_t));
+        variables.push_back({std::wstring(name.data(), nameLength), type, std::wstring(StoredText(units))});
+        ++index;
+    }
+    return variables;
 }
 
 bool WriteIfUnchanged(PathScope scope, const StoredPath& expected, std::span<const std::wstring> entries) {

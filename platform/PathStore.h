@@ -5,8 +5,10 @@
 #include "lib/PathVariable.h"
 #include "platform/ScopedHandle.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace Quillet::Platform {
 class PathLock;
@@ -18,6 +20,17 @@ namespace Quillet::Lib::PathVariable {
 // it cannot be opened for a reason other than a refused access (a missing key is never
 // created). Raises AccessDeniedError or UnreachableCaseError.
 [[nodiscard]] Platform::ScopedKey OpenKey(PathScope scope, bool writable);
+
+// One value of a scope's Environment key: a variable that every new process gets.
+struct StoredVariable {
+    std::wstring name;
+    std::uint32_t type = 0; // REG_SZ, REG_EXPAND_SZ, or another type, which defines nothing
+    std::wstring text;      // the data before its first NUL, references unexpanded
+};
+
+// Every value of the scope's Environment key in the registry's order; none when the key
+// cannot be opened or read, since a variable that cannot be read changes nothing.
+[[nodiscard]] std::vector<StoredVariable> ReadVariables(PathScope scope);
 
 // WriteIfUnchanged for a caller that holds the scope's lock already (and read `expected`
 // under it): re-reads, compares and stores, or returns false having stored nothing. Raises

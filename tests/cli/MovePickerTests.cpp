@@ -138,28 +138,38 @@ TEST_F(MovePickerTest, EveryEndingWritesAndReports) {
     }
 }
 
-// A console that can no longer be cleared once the place was chosen: the move is still stored
-// and reported, below the last picture, for each way of choosing it.
-TEST_F(MovePickerTest, AChosenMoveIsStoredWhenTheConsoleCannotBeCleared) {
+// A console that can no longer be cleared once the picker has closed: the closing line starts on
+// a line of its own below the last picture, and a move the user chose is still stored and
+// reported, for each way of choosing it.
+TEST_F(MovePickerTest, ClosingLinesGoBelowAPictureThatCannotBeCleared) {
+    const std::wstring status = L"Entry 2 of 5, page 1 of 1";
     const struct {
         std::vector<std::uint16_t> keys;
-        std::wstring stored;
-        std::wstring message;
+        std::wstring stored; // empty: nothing stored
+        Lines end;           // the last line of the old picture, then the closing line
     } cases[] = {
-        {{Keys::Letter('T')}, L"C:\\b;C:\\a;C:\\c;C:\\d;C:\\e", L"Moved C:\\b to the top.\r\n"},
-        {{Keys::Letter('B')}, L"C:\\a;C:\\c;C:\\d;C:\\e;C:\\b", L"Moved C:\\b to the bottom.\r\n"},
+        {{Keys::Letter('T')}, L"C:\\b;C:\\a;C:\\c;C:\\d;C:\\e", {status, L"Moved C:\\b to the top."}},
+        {{Keys::Letter('B')}, L"C:\\a;C:\\c;C:\\d;C:\\e;C:\\b", {status, L"Moved C:\\b to the bottom."}},
         {{Keys::Down, Keys::Enter, Keys::Letter('A')}, L"C:\\a;C:\\c;C:\\b;C:\\d;C:\\e",
-         L"Moved C:\\b after C:\\c.\r\n"},
+         {kPromptHelp, L"Moved C:\\b after C:\\c."}},
+        {{Keys::Escape}, L"", {L"Entry 1 of 5, page 1 of 1", L"Nothing moved."}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Support::Utf8(c.message));
+        SCOPED_TRACE(Support::Utf8(c.end.back()));
         Support::SetUserPath(kUntouched, REG_SZ);
         MemoryConsole console({80, 12});
         for (std::uint16_t key : c.keys) console.Press(key);
         console.FailClearsAfterKeys(c.keys.size());
-        EXPECT_EQ(Run(console, kFive, 1, true), 0);
-        EXPECT_EQ(Stored(), c.stored + L'\0');
-        EXPECT_EQ(console.Writes().back(), c.message);
+        // Step 2 for the moves (the path was given), step 1 for the cancel.
+        EXPECT_EQ(Run(console, kFive, c.stored.empty() ? 0 : 1, !c.stored.empty()), c.stored.empty() ? 1 : 0);
+        const Lines screen = console.Screen();
+        ASSERT_GE(screen.size(), 2u);
+        EXPECT_EQ(Lines(screen.end() - 2, screen.end()), c.end);
+        if (c.stored.empty()) {
+            EXPECT_TRUE(PathUntouched());
+        } else {
+            EXPECT_EQ(Stored(), c.stored + L'\0');
+        }
         EXPECT_TRUE(console.CursorVisible());
     }
 }

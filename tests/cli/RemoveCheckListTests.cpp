@@ -283,17 +283,39 @@ TEST_F(RemoveCheckListTest, YesAfterAnotherProgramChangedPathStoresNothing) {
               (Support::StoredValue{REG_SZ, std::wstring(L"C:\\dir1;C:\\dir2;C:\\theirs") + L'\0'}));
 }
 
-// A console that can no longer be cleared once the user said Y: the removal is still stored and
-// reported, below the last picture.
-TEST_F(RemoveCheckListTest, YesStoresAndReportsWhenTheConsoleCannotBeCleared) {
-    MemoryConsole console({80, 20});
-    console.Press({Keys::Space, Keys::Enter, Keys::Letter('Y')});
-    console.FailClearsAfterKeys(3);
-    EXPECT_EQ(Run(console, Entries(2)), 0);
-    EXPECT_EQ(Support::ReadValue(HKEY_CURRENT_USER, Support::kUserKey),
-              (Support::StoredValue{REG_EXPAND_SZ, std::wstring(L"C:\\dir2") + L'\0'}));
-    EXPECT_EQ(console.Writes().back(), L"Removed C:\\dir1\r\n");
-    EXPECT_TRUE(console.CursorVisible());
+// A console that can no longer be cleared once the list has closed: the closing lines start on
+// a line of their own below the last picture, and a removal the user confirmed is still stored
+// and reported.
+TEST_F(RemoveCheckListTest, ClosingLinesGoBelowAPictureThatCannotBeCleared) {
+    const struct {
+        std::vector<std::uint16_t> keys;
+        Lines end; // the last line of the old picture, then the closing line
+        int code;
+        bool stored;
+    } cases[] = {
+        {{Keys::Space, Keys::Enter, Keys::Letter('Y')},
+         {L"Press Y to remove, or any other key to go back to the list.", L"Removed C:\\dir1"}, 0, true},
+        {{Keys::Escape}, {L"0 of 2 selected", L"Nothing removed."}, 1, false},
+        {{Keys::Space, Keys::Letter('Q')}, {L"1 of 2 selected", L"Nothing removed."}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Support::Utf8(c.end.back()));
+        Support::SetUserPath(kUntouched, REG_SZ);
+        MemoryConsole console({80, 20});
+        for (std::uint16_t key : c.keys) console.Press(key);
+        console.FailClearsAfterKeys(c.keys.size());
+        EXPECT_EQ(Run(console, Entries(2)), c.code);
+        const Lines screen = console.Screen();
+        ASSERT_GE(screen.size(), 2u);
+        EXPECT_EQ(Lines(screen.end() - 2, screen.end()), c.end);
+        if (c.stored) {
+            EXPECT_EQ(Support::ReadValue(HKEY_CURRENT_USER, Support::kUserKey),
+                      (Support::StoredValue{REG_EXPAND_SZ, std::wstring(L"C:\\dir2") + L'\0'}));
+        } else {
+            EXPECT_TRUE(PathUntouched());
+        }
+        EXPECT_TRUE(console.CursorVisible());
+    }
 }
 
 // Real directories for the statuses: one that lists something, an empty one, a missing one.

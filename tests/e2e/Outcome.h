@@ -3,6 +3,7 @@
 // failure shows all three.
 #pragma once
 
+#include "lib/Enums.h"
 #include "tests/support/Process.h"
 #include "tests/support/Registry.h"
 
@@ -65,15 +66,18 @@ struct RewriteCase {
     std::optional<std::wstring> written;
 };
 
-// Stores the value afresh before each case and runs it with --user.
+// Stores the value afresh before each case and runs it with --user, or with --system on the
+// machine's PATH.
 inline void RunRewriteCases(const std::wstring& stored, std::span<const RewriteCase> cases,
-                            const RunOptions& options = {}) {
+                            const RunOptions& options = {}, Lib::PathScope scope = Lib::PathScope::User) {
+    const bool machine = scope == Lib::PathScope::Machine;
     for (const RewriteCase& c : cases) {
-        SetUserPath(stored, REG_SZ);
+        (machine ? SetMachinePath : SetUserPath)(stored, REG_SZ);
         Args args = c.args;
-        args.push_back(L"--user");
+        args.push_back(machine ? L"--system" : L"--user");
         EXPECT_EQ(RunQuillet(args, options), c.outcome) << Describe(args);
-        EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), c.written ? ExpandString(*c.written) : PlainString(stored))
+        EXPECT_EQ(machine ? ReadValue(HKEY_LOCAL_MACHINE, kMachineKey) : ReadValue(HKEY_CURRENT_USER, kUserKey),
+                  c.written ? ExpandString(*c.written) : PlainString(stored))
             << Describe(args);
     }
 }

@@ -99,6 +99,41 @@ TEST_F(OutputFailureTest, ADeniedStoreIsToldOnStandardErrorWhenOutputFails) {
     }
 }
 
+// A reader that goes away in the middle of a long listing: standard error tells only what
+// standard output did not take, from the start of a character, and nothing the reader did not
+// get is missing there.
+TEST_F(OutputFailureTest, AReaderThatLeavesMidwayIsNotToldItsPartAgain) {
+    // Four-byte characters almost everywhere, so that a cut at a byte of its own choosing would
+    // fall inside one.
+    std::wstring stored;
+    for (int i = 0; i < 12000; ++i) {
+        if (i > 0) stored += L';';
+        stored += L"C:\\" + std::wstring(static_cast<std::size_t>(i % 7 + 3), L'x') + L"\\";
+        for (int k = 0; k < 3 + i % 4; ++k) stored += L"\U0001F600";
+    }
+    SetUserPath(stored, REG_SZ);
+    const std::string listing = RunQuillet({L"list", L"--user"}).out;
+    constexpr std::size_t kTaken = 150'000;
+    ASSERT_GT(listing.size(), 2 * kTaken);
+
+    RunOptions options;
+    options.output = StandardOutput::ShortPipe;
+    options.pipeTakes = kTaken;
+    const Outcome outcome = RunQuillet({L"list", L"--user"}, options);
+    EXPECT_EQ(outcome.code, 1u);
+    EXPECT_EQ(outcome.out, listing.substr(0, kTaken));
+    const std::string why =
+        "Could not write to standard output: " + Utf8(Quillet::Platform::SystemMessage(ERROR_BROKEN_PIPE)) + "\r\n";
+    ASSERT_TRUE(outcome.err.ends_with(why)) << "no line that says why";
+    const std::string rest = outcome.err.substr(0, outcome.err.size() - why.size());
+    ASSERT_LT(rest.size(), listing.size()) << "standard error was told the whole listing again";
+    const std::size_t cut = listing.size() - rest.size();
+    EXPECT_EQ(rest, listing.substr(cut));
+    EXPECT_LE(cut, kTaken) << "bytes the reader did not get are missing from standard error";
+    EXPECT_NE(static_cast<unsigned char>(listing[cut]) & 0xC0, 0x80) << "standard error starts inside a character";
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), PlainString(stored));
+}
+
 // A run that has nothing to print needs no output at all: has --quiet answers by its exit
 // code alone, with or without a handle.
 TEST_F(OutputFailureTest, QuietRunsIgnoreAMissingOutput) {

@@ -138,7 +138,7 @@ EntryList StoredEntries() {
 // Whether `move` takes the entry as typed (its quotes left out of the test): it is made
 // absolute otherwise.
 bool TakenAsTyped(const std::wstring& entry) {
-    std::wstring expanded = Quillet::Platform::ExpandEnvironmentFully(entry);
+    std::wstring expanded = Quillet::Platform::ExpandEnvironmentFully(entry).value_or(entry);
     std::erase(expanded, L'"');
     const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
     if (expanded.size() >= 2 && separator(expanded[0]) && separator(expanded[1])) return true;

@@ -1,7 +1,9 @@
 // Entries whose variable holds several directories (QV=C:\a;C:\b, PATH ...;%QV%;...), through
 // the real quillet.exe against the real registry and real directories. Windows searches each
-// of the directories, so prune and list --stale judge the entry by each: stale for a target
-// only when every one of them is. Equality does not change: the entry is still %QV%.
+// of the directories, so prune and list --stale judge the entry by each, and by one status of
+// them all: missing when none exists, fine when one lists something, else empty; each prune
+// target removes exactly the entries of its status. Equality does not change: the entry is
+// still %QV%.
 #include "tests/e2e/Outcome.h"
 #include "tests/support/Registry.h"
 
@@ -44,7 +46,7 @@ protected:
     RunOptions options_;
 };
 
-TEST_F(SeveralDirectoryTest, StaleOnlyWhenEveryDirectoryIs) {
+TEST_F(SeveralDirectoryTest, OneStatusOfAllTheDirectories) {
     const std::wstring full = dir_ / L"full";
     const std::wstring stored = full + L";%QUILLET_FF%;%QUILLET_FE%;%QUILLET_MF%;%QUILLET_EE%;%QUILLET_EM%;"
                                        L"%QUILLET_MM%;%QUILLET_QM%";
@@ -53,9 +55,9 @@ TEST_F(SeveralDirectoryTest, StaleOnlyWhenEveryDirectoryIs) {
         {{L"list", L"--stale"}, Printed({"%QUILLET_EE%", "%QUILLET_EM%", "%QUILLET_MM%"}, 0), std::nullopt},
         {{L"prune"}, Printed({"Removed %QUILLET_EE%", "Removed %QUILLET_EM%", "Removed %QUILLET_MM%"}, 0),
          kept + L";%QUILLET_QM%"},
-        // One empty and one missing: stale, but for neither target alone.
-        {{L"prune", L"--target", L"empty"}, Printed({"Removed %QUILLET_EE%"}, 0),
-         kept + L";%QUILLET_EM%;%QUILLET_MM%;%QUILLET_QM%"},
+        // One empty and one missing: empty, since a directory of it exists and lists nothing.
+        {{L"prune", L"--target", L"empty"}, Printed({"Removed %QUILLET_EE%", "Removed %QUILLET_EM%"}, 0),
+         kept + L";%QUILLET_MM%;%QUILLET_QM%"},
         {{L"prune", L"--target", L"missing"}, Printed({"Removed %QUILLET_MM%"}, 0),
          kept + L";%QUILLET_EE%;%QUILLET_EM%;%QUILLET_QM%"},
         // An entry is still equal only to its own spelling.

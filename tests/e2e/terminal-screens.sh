@@ -12,8 +12,17 @@ failures=0
 reg() { "$wine" reg.exe "$@" 2>/dev/null | tr -d '\r'; }
 user_path() { reg query 'HKCU\Environment' /v Path | awk -F'    ' '/Path/ {print $4}'; }
 set_user_path() { reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$1" /f >/dev/null; }
+machine_key='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+machine_path() { reg query "$machine_key" /v Path | awk -F'    ' 'toupper($2) == "PATH" {print $4}'; }
+set_machine_path() { reg add "$machine_key" /v Path /t REG_EXPAND_SZ /d "$1" /f >/dev/null; }
 saved=$(user_path)
-restore() { if [ -n "$saved" ]; then set_user_path "$saved"; else reg delete 'HKCU\Environment' /v Path /f >/dev/null; fi; }
+saved_machine=$(machine_path)
+restore() {
+  if [ -n "$saved" ]; then set_user_path "$saved"; else reg delete 'HKCU\Environment' /v Path /f >/dev/null; fi
+  set_machine_path "$saved_machine"
+  reg delete "$machine_key" /v QUILLET_SCREEN_JQ /f >/dev/null
+  reg delete 'HKCU\Environment' /v QUILLET_SCREEN_JQ /f >/dev/null
+}
 trap 'restore; tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -81,6 +90,25 @@ code=$(exit_code)
 [ "$code" = 0 ] || fail "move ended with '$code'"
 screen | grep -qF 'Moved C:\three to the top.' || fail "no 'Moved' line"
 [ "$(user_path)" = 'C:\three;C:\one;C:\two' ] || fail "PATH after move is '$(user_path)'"
+
+echo "remove --interactive: a variable of both scopes is marked as each PATH means it"
+# The machine's names an existing directory, the user's a missing one; the console quillet
+# runs in holds the user's, as Windows gives it to a user's programs.
+reg add "$machine_key" /v QUILLET_SCREEN_JQ /t REG_SZ /d 'C:\windows' /f >/dev/null
+reg add 'HKCU\Environment' /v QUILLET_SCREEN_JQ /t REG_SZ /d 'C:\quillet-no-such-directory' /f >/dev/null
+set_machine_path '%QUILLET_SCREEN_JQ%;C:\windows'
+set_user_path '%QUILLET_SCREEN_JQ%;C:\windows'
+for scope in system user; do
+  start remove --interactive --$scope
+  wait_for '0 of 2 selected'
+  row=$(screen | grep -F '[ ] %QUILLET_SCREEN_JQ%' | sed 's/ *$//')
+  if [ $scope = system ]; then want='> [ ] %QUILLET_SCREEN_JQ%'; else want='> [ ] %QUILLET_SCREEN_JQ%  missing'; fi
+  [ "$row" = "$want" ] || fail "the $scope check list shows '$row', not '$want'"
+  keys Escape
+  code=$(exit_code)
+  [ "$code" = 1 ] || fail "the $scope check list ended with '$code' after Esc"
+done
+[ "$(machine_path)" = '%QUILLET_SCREEN_JQ%;C:\windows' ] || fail "the machine's PATH changed: '$(machine_path)'"
 
 changed='PATH was changed by another program while this screen was open, so nothing was changed.'
 

@@ -157,6 +157,33 @@ TEST_F(PathsEqualTest, ExpansionsOnBothSidesOfTheBuffer) {
     }
 }
 
+// Windows writes at most 32,767 characters of an expansion (its NUL among them), yet reports
+// the size of all of it; it reads no more of a source either. Such an entry cannot be
+// expanded, and is compared by its own text: only characters that Windows wrote count.
+TEST_F(PathsEqualTest, ExpansionsLongerThanWindowsWritesAreNotExpanded) {
+    ScopedVariable half(L"QUILLET_HALF", L"C:\\" + std::wstring(16'397, L'h')); // twice is past the limit
+    const std::wstring one = L"%QUILLET_HALF%%QUILLET_HALF%\\one";
+    EXPECT_FALSE(PathVariable::PathsEqual(one, L"%QUILLET_HALF%%QUILLET_HALF%\\two"));
+    EXPECT_TRUE(PathVariable::PathsEqual(one, L"%quillet_half%%quillet_half%\\ONE\\"));
+    EXPECT_FALSE(PathVariable::UsesVariables(one));
+
+    // The last expansion Windows writes whole, and the first it cuts.
+    const std::wstring value = L"C:\\" + std::wstring(32'762, L'w');
+    ScopedVariable longest(L"QUILLET_LONGEST", value);
+    EXPECT_TRUE(PathVariable::PathsEqual(L"%QUILLET_LONGEST%x", value + L"x")); // 32,766 and its NUL
+    EXPECT_FALSE(PathVariable::PathsEqual(L"%QUILLET_LONGEST%xy", value + L"xy"));
+    EXPECT_TRUE(PathVariable::UsesVariables(L"%QUILLET_LONGEST%x"));
+    EXPECT_FALSE(PathVariable::UsesVariables(L"%QUILLET_LONGEST%xy"));
+
+    // A source too long to be read whole: Windows would expand the part it read, here the
+    // characters before the reference.
+    const std::wstring many(32'766, L's');
+    EXPECT_FALSE(PathVariable::PathsEqual(many + L"%QUILLET_A%", many));
+    const std::wstring stem(32'755, L's'); // with the reference, 32,766 characters
+    EXPECT_TRUE(PathVariable::PathsEqual(stem + L"%QUILLET_A%", stem + L"C:\\x"));
+    EXPECT_FALSE(PathVariable::PathsEqual(stem + L"s%QUILLET_A%", stem + L"sC:\\x"));
+}
+
 TEST_F(PathsEqualTest, UsesVariables) {
     struct Case {
         const wchar_t* entry;

@@ -179,6 +179,15 @@ TEST(GlobMatching, TriesTheExpansionOfAnEntryWithReferences) {
     EXPECT_TRUE(Glob(L"%QUILLET_TEST_UNDEFINED%\\*", true).IsMatch(LR"(%QUILLET_TEST_UNDEFINED%\bin)"));
 }
 
+// An expansion longer than Windows writes is no expansion: only the entry's own text is tried.
+TEST(GlobMatching, AnEntryThatCannotBeExpandedIsMatchedByItsOwnText) {
+    ScopedVariable half(L"QUILLET_TEST_HALF", L"C:\\" + std::wstring(16'397, L'h'));
+    const std::wstring entry = LR"(%QUILLET_TEST_HALF%%QUILLET_TEST_HALF%\one)";
+    // The part Windows writes is C:\hhh...C:\hhh..., which this would match.
+    EXPECT_FALSE(Glob(LR"(C:\*C:\h*)", true).IsMatch(entry));
+    EXPECT_TRUE(Glob(L"*\\one", true).IsMatch(entry));
+}
+
 TEST(GlobErrors, PassOutOfTheConstructorUnchanged) {
     try {
         Glob reversed(L"[z-a]", true);

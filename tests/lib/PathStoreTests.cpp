@@ -1,5 +1,6 @@
-// The stored PATH value: reading, splitting and writing against the real registry, and
-// the promise that no failure changes what is stored.
+// The stored PATH value: reading and splitting, and storing through the locked
+// compare-and-store, against the real registry; and the promise that no failure changes what is
+// stored.
 #include "lib/Errors.h"
 #include "lib/PathVariable.h"
 #include "tests/support/DeniedSetValue.h"
@@ -19,6 +20,11 @@ class PathStoreTest : public ::testing::Test {
 protected:
     SavedPaths saved_;
 };
+
+// Stores the entries over the value as it is now, as a command that read it just before would.
+void Store(PathScope scope, const std::vector<std::wstring>& entries) {
+    ASSERT_TRUE(PathVariable::WriteIfUnchanged(scope, PathVariable::ReadStored(scope), entries));
+}
 
 TEST(SplitTest, Table) {
     struct Case {
@@ -149,24 +155,25 @@ TEST_F(PathStoreTest, ReadsUpToTheFirstNul) {
     EXPECT_EQ(PathVariable::Read(PathScope::User), L"C:\\a");
 }
 
-TEST_F(PathStoreTest, WritesExpandStringWithOneNul) {
+TEST_F(PathStoreTest, StoresExpandStringWithOneNul) {
     SetUserPath(L"C:\\old", REG_SZ);
-    PathVariable::Write(PathScope::User, std::vector<std::wstring>{L"C:\\a", L"%SystemRoot%\\system32"});
+    Store(PathScope::User, {L"C:\\a", L"%SystemRoot%\\system32"});
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey),
               (StoredValue{REG_EXPAND_SZ, std::wstring(L"C:\\a;%SystemRoot%\\system32\0", 27)}));
 
-    PathVariable::Write(PathScope::User, std::vector<std::wstring>{});
+    Store(PathScope::User, {});
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), (StoredValue{REG_EXPAND_SZ, std::wstring(1, L'\0')}));
     EXPECT_EQ(PathVariable::Read(PathScope::User), L"");
 
     // Empty entries and blanks around entries are gone after a read and rewrite.
     SetUserPath(L"C:\\a;;C:\\b; ");
-    PathVariable::Write(PathScope::User, PathVariable::Split(PathVariable::Read(PathScope::User)));
+    Store(PathScope::User, PathVariable::Split(PathVariable::Read(PathScope::User)));
     EXPECT_EQ(UserPathText(), L"C:\\a;C:\\b");
 }
 
-TEST_F(PathStoreTest, WriteStoresNothingThatWouldNotReadBack) {
+TEST_F(PathStoreTest, NothingIsStoredThatWouldNotReadBack) {
     SetUserPath(L"C:\\before", REG_SZ);
+    const StoredPath before = PathVariable::ReadStored(PathScope::User);
     const std::vector<std::wstring> lists[] = {
         {L"C:\\a", L"C:\\x;C:\\a"},
         {L"z\"", L"\"a;b\""},
@@ -175,8 +182,8 @@ TEST_F(PathStoreTest, WriteStoresNothingThatWouldNotReadBack) {
     const std::wstring wrong[] = {L"C:\\x;C:\\a", L"z\"", L""};
     for (std::size_t i = 0; i < std::size(lists); ++i) {
         try {
-            PathVariable::Write(PathScope::User, lists[i]);
-            ADD_FAILURE() << "Write succeeded for list " << i;
+            (void)PathVariable::WriteIfUnchanged(PathScope::User, before, lists[i]);
+            ADD_FAILURE() << "stored list " << i;
         } catch (const UnstorableEntryError& error) {
             EXPECT_EQ(error.Entry(), wrong[i]);
             EXPECT_EQ(error.Message(),
@@ -185,7 +192,7 @@ TEST_F(PathStoreTest, WriteStoresNothingThatWouldNotReadBack) {
         EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), (StoredValue{REG_SZ, std::wstring(L"C:\\before\0", 10)}));
     }
     // A quoted ';' is stored and read back as one entry.
-    PathVariable::Write(PathScope::User, std::vector<std::wstring>{L"\"C:\\x;y\"", L"C:\\a"});
+    Store(PathScope::User, {L"\"C:\\x;y\"", L"C:\\a"});
     EXPECT_EQ(PathVariable::Split(PathVariable::Read(PathScope::User)),
               (std::vector<std::wstring>{L"\"C:\\x;y\"", L"C:\\a"}));
 }
@@ -200,19 +207,21 @@ TEST_F(PathStoreTest, LongValueRoundTripsUnchanged) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->size(), 100000u);
     EXPECT_EQ(*read, text);
-    PathVariable::Write(PathScope::User, PathVariable::Split(read));
+    Store(PathScope::User, PathVariable::Split(read));
     EXPECT_EQ(UserPathText(), text);
 }
 
-TEST_F(PathStoreTest, WriteToMissingUserKeyCreatesNothing) {
+TEST_F(PathStoreTest, AStoreToAMissingUserKeyCreatesNothing) {
     // Delete the user's Environment key with all its values; they come back at the end.
     SetUserPath(L"C:\\keep");
     SavedKey environment(HKEY_CURRENT_USER, kUserKey);
     ASSERT_EQ(::RegDeleteTreeW(HKEY_CURRENT_USER, kUserKey), ERROR_SUCCESS);
+    const StoredPath read = PathVariable::ReadStored(PathScope::User);
+    EXPECT_FALSE(read.exists);
     EXPECT_EQ(PathVariable::Read(PathScope::User), std::nullopt);
     try {
-        PathVariable::Write(PathScope::User, std::vector<std::wstring>{L"C:\\x"});
-        ADD_FAILURE() << "Write succeeded";
+        (void)PathVariable::WriteIfUnchanged(PathScope::User, read, std::vector<std::wstring>{L"C:\\x"});
+        ADD_FAILURE() << "stored without a key";
     } catch (const InvalidOperationError& error) {
         EXPECT_EQ(error.Message(), L"Could not open the User environment registry key.");
     }
@@ -221,11 +230,13 @@ TEST_F(PathStoreTest, WriteToMissingUserKeyCreatesNothing) {
     if (key) ::RegCloseKey(key);
 }
 
-TEST_F(PathStoreTest, DeniedWriteRaisesAccessDeniedAndKeepsTheValue) {
+TEST_F(PathStoreTest, ADeniedStoreRaisesAccessDeniedAndKeepsTheValue) {
     SetUserPath(L"C:\\before", REG_SZ);
     {
         DeniedSetValue deny;
-        EXPECT_THROW(PathVariable::Write(PathScope::User, std::vector<std::wstring>{L"C:\\after"}), AccessDeniedError);
+        const StoredPath read = PathVariable::ReadStored(PathScope::User);
+        const std::vector<std::wstring> after{L"C:\\after"};
+        EXPECT_THROW((void)PathVariable::WriteIfUnchanged(PathScope::User, read, after), AccessDeniedError);
         EXPECT_EQ(PathVariable::Read(PathScope::User), L"C:\\before"); // reading is still allowed
     }
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), (StoredValue{REG_SZ, std::wstring(L"C:\\before\0", 10)}));
@@ -238,13 +249,14 @@ TEST_F(PathStoreTest, UnknownScopeIsRefused) {
     } catch (const UnreachableCaseError& error) {
         EXPECT_EQ(error.Message(), L"Unknown path scope '2'.");
     }
-    EXPECT_THROW(PathVariable::Write(static_cast<PathScope>(-1), std::vector<std::wstring>{}), UnreachableCaseError);
+    EXPECT_THROW((void)PathVariable::WriteIfUnchanged(static_cast<PathScope>(-1), StoredPath{}, {}),
+                 UnreachableCaseError);
 }
 
 TEST_F(PathStoreTest, MachineScopeRoundTrips) {
     SetMachinePath(L"C:\\windows\\system32;C:\\windows");
     EXPECT_EQ(PathVariable::Read(PathScope::Machine), L"C:\\windows\\system32;C:\\windows");
-    PathVariable::Write(PathScope::Machine, std::vector<std::wstring>{L"C:\\windows", L"C:\\windows\\system32"});
+    Store(PathScope::Machine, {L"C:\\windows", L"C:\\windows\\system32"});
     EXPECT_EQ(MachinePathText(), L"C:\\windows;C:\\windows\\system32");
 }
 

@@ -77,6 +77,15 @@ TEST_F(SortTest, LongExpansionSortsByAllOfIt) {
               (EntryList{stem, L"%QUILLET_LONG_A%", L"%QUILLET_LONG_B%", stem + L"c"}));
 }
 
+// An expansion longer than Windows writes is no expansion: such entries sort by their own
+// text, not by the part Windows wrote, which they share.
+TEST_F(SortTest, EntriesThatCannotBeExpandedSortByTheirOwnText) {
+    ScopedVariable half(L"QUILLET_HALF", L"C:\\" + std::wstring(16'397, L'h'));
+    const EntryList entries{L"%QUILLET_HALF%%QUILLET_HALF%\\b", L"%QUILLET_HALF%%QUILLET_HALF%\\a", L"C:\\x"};
+    EXPECT_EQ(PathVariable::Sort(entries, PathSortKey::Name),
+              (EntryList{L"%QUILLET_HALF%%QUILLET_HALF%\\a", L"%QUILLET_HALF%%QUILLET_HALF%\\b", L"C:\\x"}));
+}
+
 TEST_F(SortTest, NewArrayEvenWhenNothingMoves) {
     for (PathSortKey key : {PathSortKey::Name, PathSortKey::Length}) {
         EXPECT_TRUE(PathVariable::Sort(EntryList{}, key).empty());

@@ -50,8 +50,6 @@ struct Expected {
 constexpr Expected kOk{PathEntryStatus::Ok, false, false, false};
 constexpr Expected kEmpty{PathEntryStatus::Empty, true, true, false};
 constexpr Expected kMissing{PathEntryStatus::Missing, true, false, true};
-// Several directories, some missing and the others empty: stale, but for neither target alone.
-constexpr Expected kMissingAndEmpty{PathEntryStatus::Empty, true, false, false};
 
 void ExpectStatus(const std::wstring& entry, const Expected& expected) {
     EXPECT_EQ(PathVariable::GetStatus(entry), expected.status) << Utf8(entry);
@@ -122,7 +120,8 @@ TEST_F(StatusTest, Table) {
 }
 
 // A variable that holds several directories: Windows searches each, so the entry is judged
-// by each, and is stale for a target only when all of them are.
+// by each, and has one status of them all: Ok when one lists something, Missing when none
+// exists, else Empty (some missing, the others empty), which each target follows.
 TEST_F(StatusTest, SeveralDirectoriesInOneEntry) {
     const std::wstring full = dir_ / L"full";
     const std::wstring hidden = dir_ / L"hidden";
@@ -143,10 +142,10 @@ TEST_F(StatusTest, SeveralDirectoriesInOneEntry) {
         {empty + L";" + full, kOk},
         {nothing + L";" + full, kOk},
         {empty + L";" + inner, kEmpty},
-        {empty + L";" + nothing, kMissingAndEmpty},
-        {nothing + L";" + empty, kMissingAndEmpty},
+        {empty + L";" + nothing, kEmpty},
+        {nothing + L";" + empty, kEmpty},
         {nothing + L";" + file, kMissing},
-        {nothing + L";" + file + L";" + empty + L";" + inner, kMissingAndEmpty},
+        {nothing + L";" + file + L";" + empty + L";" + inner, kEmpty},
         {nothing + L";" + file + L";" + empty + L";" + full, kOk},
         // Cut as PATH is: blanks and empty pieces dropped, a quoted ';' kept, quotes left out.
         {L" " + empty + L" ;; " + inner + L";", kEmpty},
@@ -168,7 +167,17 @@ TEST_F(StatusTest, SeveralDirectoriesInOneEntry) {
     // The whole expansion is cut: text after the reference belongs to its last directory.
     ScopedVariable parent(L"QUILLET_PARENTS", nothing + L";" + dir_.Path());
     ExpectStatus(L"%QUILLET_PARENTS%\\full", kOk);
-    ExpectStatus(L"%QUILLET_PARENTS%\\empty", kMissingAndEmpty);
+    ExpectStatus(L"%QUILLET_PARENTS%\\empty", kEmpty);
+}
+
+// An entry whose whole expansion Windows cannot give (it writes at most 32,767 characters)
+// cannot be judged: never stale, never marked, whatever the part it wrote would name.
+TEST_F(StatusTest, EntriesThatCannotBeExpandedAreNeverStale) {
+    ScopedVariable half(L"QUILLET_HALF", dir_ / std::wstring(16'400 - dir_.Path().size() - 1, L'h'));
+    ExpectStatus(L"%QUILLET_HALF%%QUILLET_HALF%\\one", kOk);
+    ExpectStatus(L"%QUILLET_HALF%%QUILLET_HALF%", kOk);
+    // A source longer than Windows reads, whose first part would name an empty directory.
+    ExpectStatus(dir_ / L"empty" + std::wstring(32'767, L'\\') + L"%QUILLET_HALF%", kOk);
 }
 
 TEST_F(StatusTest, RelativeEntriesResolveAgainstTheCurrentDirectory) {
@@ -179,7 +188,7 @@ TEST_F(StatusTest, RelativeEntriesResolveAgainstTheCurrentDirectory) {
     ExpectStatus(L".\\empty\\", kEmpty);
     ExpectStatus(L"bin", kMissing);
     ScopedVariable several(L"QUILLET_RELATIVE", L"bin;.\\empty");
-    ExpectStatus(L"%QUILLET_RELATIVE%", kMissingAndEmpty);
+    ExpectStatus(L"%QUILLET_RELATIVE%", kEmpty);
     // An undefined reference stays as written: a literal directory name.
     MakeDirectory(dir_ / L"%NO_SUCH_VARIABLE%");
     MakeDirectory(dir_ / L"%NO_SUCH_VARIABLE%\\bin");

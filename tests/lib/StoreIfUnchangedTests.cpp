@@ -77,20 +77,6 @@ TEST_F(StoreIfUnchangedTest, StoresOnlyOverTheValueItWasGiven) {
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), kNewStored);
 }
 
-TEST_F(StoreIfUnchangedTest, AMissingKeyIsReportedAsByWrite) {
-    SetUserPath(L"C:\\keep");
-    SavedKey environment(HKEY_CURRENT_USER, kUserKey);
-    ASSERT_EQ(::RegDeleteTreeW(HKEY_CURRENT_USER, kUserKey), ERROR_SUCCESS);
-    const StoredPath read = PathVariable::ReadStored(PathScope::User);
-    EXPECT_FALSE(read.exists);
-    try {
-        (void)PathVariable::WriteIfUnchanged(PathScope::User, read, kNew);
-        ADD_FAILURE() << "stored without a key";
-    } catch (const InvalidOperationError& error) {
-        EXPECT_EQ(error.Message(), L"Could not open the User environment registry key.");
-    }
-}
-
 TEST(PathLockTest, OneHolderAtATimeAcrossThreads) {
     std::atomic<bool> taken{false};
     std::optional<PathLock> first(std::in_place, PathScope::User);

@@ -5,6 +5,7 @@
 #include "platform/ScopedHandle.h"
 #include "platform/Windows.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +55,7 @@ ScopedKernelHandle StandardOutputHandle(StandardOutput output, const std::wstrin
         return ClosedPipe();
     case StandardOutput::None:
     case StandardOutput::UnreadPipe: // made by the caller, who keeps its read end
+    case StandardOutput::ShortPipe:
         break;
     }
     return {};
@@ -158,12 +160,15 @@ ChildProcess::ChildProcess(const std::vector<std::wstring>& arguments, const Run
     }
     ScopedKernelHandle in = OpenInheritable(inPath_, GENERIC_READ, OPEN_EXISTING);
     ScopedKernelHandle out = StandardOutputHandle(options.output, outPath_);
-    if (options.output == StandardOutput::UnreadPipe) {
+    if (options.output == StandardOutput::UnreadPipe || options.output == StandardOutput::ShortPipe) {
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
         ScopedKernelHandle read;
-        if (!::CreatePipe(read.put(), out.put(), &sa, 0)) throw std::runtime_error("CreatePipe failed");
+        // A short pipe holds little, so that what the child wrote is about what its reader took.
+        const DWORD size = options.output == StandardOutput::ShortPipe ? 4096 : 0;
+        if (!::CreatePipe(read.put(), out.put(), &sa, size)) throw std::runtime_error("CreatePipe failed");
         ::SetHandleInformation(read.get(), HANDLE_FLAG_INHERIT, 0);
         pipe_ = read.release();
+        if (options.output == StandardOutput::ShortPipe) pipeTakes_ = options.pipeTakes;
     }
     ScopedKernelHandle err = OpenInheritable(errPath_, GENERIC_WRITE, CREATE_ALWAYS);
 
@@ -232,20 +237,23 @@ bool ChildProcess::Running() const {
 
 namespace {
 
-// Everything a pipe holds until its writer has ended. The pipe itself is not waited on for its
-// end: under Wine another process can keep its write end open for good.
-std::string DrainUntilExit(HANDLE pipe, HANDLE process) {
+// What a pipe holds until its writer has ended, or until `most` bytes have been read. The pipe
+// itself is not waited on for its end: under Wine another process can keep its write end open
+// for good.
+std::string DrainUntilExit(HANDLE pipe, HANDLE process, std::size_t most) {
     std::string bytes;
     char chunk[65536];
     for (;;) {
         const bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
         DWORD available = 0;
-        while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        while (bytes.size() < most && ::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) &&
+               available > 0) {
+            const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(sizeof chunk, most - bytes.size()));
             DWORD got = 0;
-            if (!::ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) || got == 0) break;
+            if (!::ReadFile(pipe, chunk, asked, &got, nullptr) || got == 0) break;
             bytes.append(chunk, got);
         }
-        if (ended) return bytes;
+        if (ended || bytes.size() >= most) return bytes;
         ::WaitForSingleObject(process, 10);
     }
 }
@@ -259,8 +267,11 @@ RunResult ChildProcess::Wait() {
     {
         ScopedKernelHandle process(static_cast<HANDLE>(std::exchange(process_, nullptr)));
         if (!process) return result;
-        const ScopedKernelHandle pipe(static_cast<HANDLE>(std::exchange(pipe_, nullptr)));
-        if (pipe) result.out = DrainUntilExit(pipe.get(), process.get());
+        {
+            // Closed before the wait: a short pipe's reader goes away with the child still writing.
+            const ScopedKernelHandle pipe(static_cast<HANDLE>(std::exchange(pipe_, nullptr)));
+            if (pipe) result.out = DrainUntilExit(pipe.get(), process.get(), pipeTakes_);
+        }
         ::WaitForSingleObject(process.get(), INFINITE);
         ::GetExitCodeProcess(process.get(), &result.exitCode);
         FILETIME created{};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@ enum class StandardOutput {
     ClosedPipe, // a pipe whose read end is closed before the child starts
     None,       // no handle at all
     UnreadPipe, // a pipe that nobody reads until Wait(), so that a long output blocks the child
+    ShortPipe,  // a pipe whose reader takes RunOptions::pipeTakes bytes, then closes its end
 };
 
 struct RunOptions {
@@ -27,6 +29,7 @@ struct RunOptions {
     std::string input;             // standard input's bytes (a file)
     std::wstring program;          // empty: quillet.exe next to the test program
     StandardOutput output = StandardOutput::File;
+    std::size_t pipeTakes = 0;     // ShortPipe only
     bool suspended = false;        // ChildProcess only: created suspended, running after Resume()
 };
 
@@ -67,7 +70,8 @@ private:
     std::wstring inPath_;
     void* process_ = nullptr;
     void* thread_ = nullptr; // held only while suspended
-    void* pipe_ = nullptr;   // the read end of an UnreadPipe output
+    void* pipe_ = nullptr;   // the read end of an UnreadPipe or ShortPipe output
+    std::size_t pipeTakes_ = SIZE_MAX; // how much of it Wait() reads before closing it
     std::uint64_t resumedAt_ = 0; // system time (FILETIME units) at which the program could run
     bool waited_ = false;
 };

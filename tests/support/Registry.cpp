@@ -2,6 +2,7 @@
 #include "tests/support/Registry.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace Quillet::Test {
 
@@ -89,6 +90,19 @@ SavedKey::SavedKey(HKEY hive, const wchar_t* key) : hive_(hive), key_(key) {
 SavedKey::~SavedKey() {
     try {
         for (const auto& [name, value] : values_) WriteValue(hive_, key_, value, name.c_str());
+    } catch (...) {
+    }
+}
+
+ScopedValue::ScopedValue(HKEY hive, const wchar_t* key, std::wstring name, const StoredValue& value)
+    : hive_(hive), key_(key), name_(std::move(name)), saved_(ReadValue(hive, key, name_.c_str())) {
+    WriteValue(hive_, key_, value, name_.c_str());
+}
+
+ScopedValue::~ScopedValue() {
+    try {
+        if (saved_) WriteValue(hive_, key_, *saved_, name_.c_str());
+        else DeleteValue(hive_, key_, name_.c_str());
     } catch (...) {
     }
 }

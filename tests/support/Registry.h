@@ -62,4 +62,20 @@ private:
     std::vector<std::pair<std::wstring, StoredValue>> values_;
 };
 
+// Sets one value (a variable of an Environment key, say) while it lives; on destruction puts
+// back the value that was there, or deletes it when there was none.
+class ScopedValue {
+public:
+    ScopedValue(HKEY hive, const wchar_t* key, std::wstring name, const StoredValue& value);
+    ~ScopedValue();
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    HKEY hive_;
+    const wchar_t* key_;
+    std::wstring name_;
+    std::optional<StoredValue> saved_;
+};
+
 } // namespace Quillet::Test

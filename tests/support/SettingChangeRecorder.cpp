@@ -14,8 +14,9 @@ using namespace std::chrono_literals;
 
 constexpr wchar_t kClassName[] = L"QuilletTestSettingChangeRecorder";
 
-// Long enough for the first broadcast of a fresh Wine prefix, which waits for the desktop.
-constexpr auto kSyncLimit = 30s;
+// Far longer than a broadcast takes while the desktop is up, as scripts/test keeps it for the
+// whole run; a broadcast that waits for a new desktop is sent once and still counts.
+constexpr auto kSyncLimit = 10s;
 
 // A window is destroyed by the thread that made it, so this owner lives on that thread.
 struct WindowTraits {
