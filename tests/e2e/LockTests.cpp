@@ -351,12 +351,9 @@ TEST_F(LockTest, ManyAddsMeetingAHeldMutexWaitOnceAndAllStoreOnceItIsLetGo) {
         std::chrono::milliseconds atLeast;                   // how long each takes at least
         std::chrono::milliseconds within;                    // and at most, in all
     };
-    // Each that stored then announces its change, and the windows that hear the announcements
-    // (Wine's desktop among them) take them one at a time: in a new prefix the last can end
-    // some seconds after the held wait would have. Still far below the 30 to 90 s of a wait
-    // anew at every pass.
+    // Let go, each is done, announcement and all, before a held wait would have ended.
     const Round rounds[] = {{"held throughout", std::nullopt, kFullWait, kHeldWait},
-                            {"let go while they wait", 3s, 0s, 20s}};
+                            {"let go while they wait", 3s, 0s, kHeldWait}};
     for (const Round& round : rounds) {
         SetUserPath(L"C:\\base", REG_SZ);
         HeldName held(PathLockName(PathScope::User), L"mutex");
