@@ -9,14 +9,27 @@
 #include "platform/TestSeams.h"
 
 #include <optional>
+#include <utility>
 
 namespace Quillet::Cli {
 namespace {
 
-// Every pass reads under the lock, so quillet processes go one at a time and never meet each
-// other's changes; a pass meets a change only when a program that takes no lock writes PATH
-// between its read and its store, and several in a row mean one that keeps writing.
-constexpr int kAttempts = 5;
+// quillet processes store one at a time, and a pass plans again under the lock from whatever
+// another one stored meanwhile, so its compare fails only when a program that takes no lock
+// writes PATH between the read under the lock and the store; several in a row mean one that
+// keeps writing.
+constexpr int kFailedCompares = 5;
+
+// The value and the entries a plan works from.
+struct Snapshot {
+    Lib::StoredPath value;
+    Lib::EntryList entries;
+};
+
+Snapshot SnapshotOf(Lib::StoredPath value) {
+    Lib::EntryList entries = Lib::PathVariable::Split(Lib::PathVariable::TextOf(value));
+    return {std::move(value), std::move(entries)};
+}
 
 } // namespace
 
@@ -29,33 +42,39 @@ PathChange NoChange(std::wstring_view line, int exitCode) {
 
 int UpdatePath(Lib::PathScope scope, const PathPlan& plan, const PathProbe& probe) {
     Platform::LockBudget budget;
-    Lib::EntryList entries;
-    if (probe) {
-        entries = Lib::PathVariable::Split(Lib::PathVariable::Read(scope));
-        probe(entries);
-    }
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::optional<PathChange> change;
+    for (int failed = 0; failed < kFailedCompares;) {
+        Snapshot read = SnapshotOf(Lib::PathVariable::ReadStored(scope));
+        std::optional<PathChange> change = plan(read.entries);
         bool stored = false;
-        try {
-            const Platform::PathLock lock(scope, budget);
-            const Lib::StoredPath value = Lib::PathVariable::ReadStored(scope);
-            entries = Lib::PathVariable::Split(Lib::PathVariable::TextOf(value));
-            change = plan(entries);
-            if (change && change->entries) {
-                Platform::TestSeams::Reach(Platform::TestSeams::Point::BeforeStore, scope);
-                stored = Lib::PathVariable::StoreIfUnchanged(lock, value, *change->entries);
+        if (change && change->entries) {
+            try {
+                const Platform::PathLock lock(scope, budget);
+                // What other quillet processes stored while this one planned or waited is
+                // planned from here, under the lock, so that it costs no pass.
+                Lib::StoredPath now = Lib::PathVariable::ReadStored(scope);
+                if (now != read.value) {
+                    read = SnapshotOf(std::move(now));
+                    change = plan(read.entries);
+                }
+                if (change && change->entries) {
+                    Platform::TestSeams::Reach(Platform::TestSeams::Point::BeforeStore, scope);
+                    stored = Lib::PathVariable::StoreIfUnchanged(lock, read.value, *change->entries);
+                }
+            } catch (...) {
+                // A refused store is reported by the caller; what was noticed still counts.
+                if (change) Platform::WriteOut(change->notice);
+                throw;
             }
-        } catch (...) {
-            // A refused store is reported by the caller; what was noticed still counts.
-            if (change) Platform::WriteOut(change->notice);
-            throw;
         }
         if (!change) {
-            probe(entries);
+            // New entries to ask about: progress, not a failed pass.
+            probe(read.entries);
             continue;
         }
-        if (change->entries && !stored) continue;
+        if (change->entries && !stored) {
+            ++failed;
+            continue;
+        }
         if (stored) {
             Platform::TestSeams::Reach(Platform::TestSeams::Point::Broadcast, scope);
             Lib::PathVariable::BroadcastChange();

@@ -1,5 +1,7 @@
-// Win32 only: the critical section that every quillet process enters to read, plan and store a
-// scope's PATH, so that two of them never both write over one value they read.
+// Win32 only: the critical section that every quillet process enters to store a scope's PATH:
+// there it reads the value again and stores only if it is still the one it planned from, so
+// that two of them never both write over one value they read. Reading and planning need no
+// lock, and a command that stores nothing never takes it.
 #pragma once
 
 #include "lib/Enums.h"

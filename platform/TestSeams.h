@@ -9,7 +9,7 @@
 namespace Quillet::Platform::TestSeams {
 
 enum class Point {
-    BeforeStore, // a pass has read and planned under the lock and is about to store
+    BeforeStore, // a pass has read PATH again under the lock, planned anew if it changed, and is about to store
     Probe,       // an entry's directory is about to be asked about
     Broadcast,   // the change is about to be announced
     Output,      // the command's lines are about to be written

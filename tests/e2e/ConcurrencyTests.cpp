@@ -5,6 +5,7 @@
 #include "platform/PathLock.h"
 #include "platform/ScopedHandle.h"
 #include "tests/e2e/Outcome.h"
+#include "tests/e2e/Seams.h"
 #include "tests/support/Registry.h"
 
 #include <gtest/gtest.h>
@@ -70,14 +71,6 @@ TEST_F(ConcurrencyTest, ManyAddsStartedTogetherLoseNoEntry) {
     }
 }
 
-// quillet_seams.exe (quillet with its test seams) with the seams' settings in its environment.
-RunOptions WithSeams(std::vector<std::pair<std::wstring, std::wstring>> settings) {
-    RunOptions options;
-    options.program = ProgramDirectory() + L"quillet_seams.exe";
-    options.environment = std::move(settings);
-    return options;
-}
-
 // What a command does when another program changes PATH after quillet read it: the outcome and
 // the value are those of a pass over the changed value, and both changes are kept.
 struct ChangeCase {
@@ -136,8 +129,8 @@ TEST_F(ChangeMeanwhileTest, ACommandThatMeetsAChangeStartsOverFromTheNewValue) {
     }
 }
 
-// The change lands while quillet waits for the lock: it reads only once it has the lock, and
-// so works on the changed value from the start.
+// The change lands while quillet waits for the lock, after it planned: it reads again once it
+// has the lock and plans anew from the changed value, as if it had read that from the start.
 TEST_F(ChangeMeanwhileTest, ACommandWaitingForTheLockWorksOnTheValueItThenFinds) {
     for (const ChangeCase& c : Cases()) {
         SetUserPath(c.before, REG_SZ);
@@ -157,21 +150,6 @@ TEST_F(ChangeMeanwhileTest, ACommandWaitingForTheLockWorksOnTheValueItThenFinds)
             << Describe(args);
     }
 }
-
-// A named event that the seams set when their slow part begins.
-class SeamSignal {
-public:
-    SeamSignal()
-        : name_(L"Local\\quillet-seam-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                std::to_wstring(::GetTickCount64())),
-          event_(::CreateEventW(nullptr, TRUE, FALSE, name_.c_str())) {}
-    [[nodiscard]] const std::wstring& Name() const noexcept { return name_; }
-    [[nodiscard]] bool Wait(DWORD ms) const { return ::WaitForSingleObject(event_.get(), ms) == WAIT_OBJECT_0; }
-
-private:
-    std::wstring name_;
-    Quillet::Platform::ScopedKernelHandle event_;
-};
 
 // A pass after the first (the first met another program's change) that then meets something
 // slow: a directory that takes long to answer, an announcement that takes long to deliver, an
@@ -254,6 +232,51 @@ TEST_F(ConcurrencyTest, ALaterPassHoldsTheLockOnlyForItsReadPlanAndStore) {
         EXPECT_TRUE(stored == ExpandString(c.after))
             << "stored " << (stored ? Utf8(stored->data.substr(0, 200)) : "nothing") << "...";
     }
+}
+
+// prune among other quillet processes that keep adding directories while it looks at the
+// entries: its probe is slowed, and each time it begins to look at an entry another quillet
+// adds one, so that every pass meets an entry it has not looked at yet, more passes than any
+// count of tries would allow. Looking is progress, not a failed try: prune ends with its own
+// removal stored and said, and every add is stored beside it.
+TEST_F(ConcurrencyTest, PruneAmongAddsThatKeepComingEndsWithItsOwnResult) {
+    constexpr int kAdds = 8;
+    TemporaryDirectory directory;
+    const std::wstring gone = directory / L"gone";
+    std::vector<std::wstring> added;
+    for (int i = 0; i < kAdds; ++i) {
+        added.push_back(directory / (L"added" + std::to_wstring(i)));
+        ASSERT_TRUE(::CreateDirectoryW(added.back().c_str(), nullptr));
+        std::ofstream(std::filesystem::path(added.back()) / "tool.exe") << "x";
+    }
+    SetUserPath(gone, REG_SZ);
+    const SeamSignal signal;
+    ChildProcess prune({L"prune", L"--user"},
+                       WithSeams({{L"QUILLET_SEAM_SLOW", L"probe:1000"}, {L"QUILLET_SEAM_SIGNAL", signal.Name()}}));
+    std::vector<std::unique_ptr<ChildProcess>> adds;
+    int whileLooking = 0;
+    for (const std::wstring& path : added) {
+        // Each add stores well within the second that prune spends on the entry.
+        if (prune.AwaitEvent(signal.Handle())) {
+            signal.Reset();
+            ++whileLooking;
+        }
+        adds.push_back(std::make_unique<ChildProcess>(Args{L"add", path, L"--user"}));
+    }
+    const RunResult result = prune.Wait();
+    EXPECT_EQ((Outcome{result.out, result.err, result.exitCode}), Printed({"Removed " + Utf8(gone)}, 0));
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+        const RunResult add = adds[i]->Wait();
+        EXPECT_EQ((Outcome{add.out, add.err, add.exitCode}), Printed({"Added " + Utf8(added[i])}, 0));
+    }
+    EXPECT_EQ(whileLooking, kAdds) << "prune was done before the adds were: the test shows nothing";
+    const std::optional<StoredValue> stored = ReadValue(HKEY_CURRENT_USER, kUserKey);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->type, static_cast<DWORD>(REG_EXPAND_SZ));
+    std::vector<std::wstring> entries = SplitOnSemicolons(UserPathText().value_or(L""));
+    std::ranges::sort(entries);
+    std::ranges::sort(added);
+    EXPECT_EQ(entries, added);
 }
 
 // Another program that writes PATH without pause (two threads, each storing new texts as fast

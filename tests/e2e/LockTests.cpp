@@ -1,13 +1,15 @@
 // quillet and the lock that guards PATH when another program has its name: a mutex held and
-// kept, a mutex whose rules let no one in, an event of that name. quillet must then store
-// nothing, say so in one line and exit 1, having waited at most about ten seconds in all for a
-// held mutex and not at all for a name it can never have; a mutex whose holder died owning it
-// is taken over. And many quillet processes at once, the lock working, lose no change and give
-// up on none. The holder is tests/e2e/LockHolder.cpp, started from here.
+// kept, a mutex whose rules let no one in, an event of that name. A command that would store
+// must then store nothing, say so in one line and exit 1, having waited about ten seconds in
+// all for a held mutex, never less and never once a pass, and not at all for a name it can
+// never have; a command that stores nothing gives its own answer at once; a mutex whose holder
+// died owning it is taken over. And many quillet processes at once, the lock working, lose no
+// change and give up on none. The holder is tests/e2e/LockHolder.cpp, started from here.
 #include "lib/Enums.h"
 #include "platform/PathLock.h"
 #include "platform/ScopedHandle.h"
 #include "tests/e2e/Outcome.h"
+#include "tests/e2e/Seams.h"
 #include "tests/support/Registry.h"
 #include "tests/support/SddlAttributes.h"
 
@@ -16,6 +18,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ranges>
@@ -31,14 +35,18 @@ using Quillet::Platform::ScopedKernelHandle;
 // The wait for a held mutex is about ten seconds for the whole command; the rest is Wine
 // starting and ending the process on a busy machine. A second wait would make it twenty.
 constexpr std::chrono::milliseconds kHeldWait = 15s;
+// And never less: a command that gives up sooner lets go of a lock another quillet would soon
+// have let it have. A second short of the budget, which no slow machine can make shorter.
+constexpr std::chrono::milliseconds kFullWait = 9s;
 // A name that can never be had is given up at once: far below the ten seconds of a wait.
 constexpr std::chrono::milliseconds kNoWait = 4s;
 // An abandoned mutex is free to take: the command runs as with no one else about.
 constexpr std::chrono::milliseconds kAtOnce = 3s;
 
-Outcome LockRefused(const std::string& scope) {
-    return Printed({"Could not change the " + scope + " PATH: another program is holding the lock that guards it."},
-                   1);
+// The lock line, after whatever the command noticed before it tried to store.
+Outcome LockRefused(const std::string& scope, std::vector<std::string> noticed = {}) {
+    noticed.push_back("Could not change the " + scope + " PATH: another program is holding the lock that guards it.");
+    return Printed(noticed, 1);
 }
 
 // One run of lock_holder: the name held as `how` says from construction until Release().
@@ -93,14 +101,15 @@ private:
 struct Taken {
     const wchar_t* how; // lock_holder's word
     const char* what;
+    std::chrono::milliseconds atLeast;
     std::chrono::milliseconds within;
     DWORD openError; // what opening the name as a mutex meets; none: it opens, and is owned
 };
 
 constexpr Taken kTakenWays[] = {
-    {L"mutex", "a mutex held by another program", kHeldWait, ERROR_SUCCESS},
-    {L"denied", "a mutex that no one may open", kNoWait, ERROR_ACCESS_DENIED},
-    {L"event", "an event of the lock's name", kNoWait, ERROR_INVALID_HANDLE},
+    {L"mutex", "a mutex held by another program", kFullWait, kHeldWait, ERROR_SUCCESS},
+    {L"denied", "a mutex that no one may open", 0s, kNoWait, ERROR_ACCESS_DENIED},
+    {L"event", "an event of the lock's name", 0s, kNoWait, ERROR_INVALID_HANDLE},
 };
 
 // That the name is out of reach as the row says, to anyone who opens it as quillet does: the
@@ -127,10 +136,6 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> entries) {
     return entries;
 }
 
-bool Contains(const std::vector<std::wstring>& entries, const std::wstring& entry) {
-    return std::ranges::find(entries, entry) != entries.end();
-}
-
 Outcome OutcomeOf(const RunResult& result) { return {result.out, result.err, result.exitCode}; }
 
 std::vector<std::unique_ptr<ChildProcess>> StartSuspended(const std::vector<Args>& commands) {
@@ -155,31 +160,42 @@ protected:
     SavedPaths saved_;
 };
 
-// Six commands, each of which would change the value, run at once against each way the name
-// can be taken: every one says it could not have the lock, and the value stays REG_SZ, which
-// any store of quillet's would make REG_EXPAND_SZ.
+// Six commands (remove twice), each of which would change the value, run at once against each
+// way the name can be taken: every one says it could not have the lock, and the value stays
+// REG_SZ, which any store of quillet's would make REG_EXPAND_SZ. What remove found missing,
+// worked out before the lock is tried, is still said, as when the registry refuses the store.
 TEST_F(LockTest, NoCommandStoresWithoutTheLock) {
     const std::wstring stored = L"C:\\lock\\b;C:\\lock\\a;C:\\lock\\a;C:\\lock\\z";
-    const std::vector<Args> commands = {
-        {L"add", L"C:\\lock\\new", L"--user"},
-        {L"remove", L"C:\\lock\\b", L"--user"},
-        {L"dedupe", L"--user"},
-        {L"sort", L"--user"},
-        {L"move", L"C:\\lock\\z", L"--top", L"--user"},
-        // No entry names a directory that exists here: prune would remove them all.
-        {L"prune", L"--user"},
+    struct Command {
+        Args args;
+        Outcome outcome;
     };
+    const Command commands[] = {
+        {{L"add", L"C:\\lock\\new", L"--user"}, LockRefused("user")},
+        {{L"remove", L"C:\\lock\\b", L"--user"}, LockRefused("user")},
+        {{L"remove", L"C:\\lock\\b", L"C:\\lock\\gone", L"--user"},
+         LockRefused("user", {"C:\\lock\\gone is not in PATH."})},
+        {{L"dedupe", L"--user"}, LockRefused("user")},
+        {{L"sort", L"--user"}, LockRefused("user")},
+        {{L"move", L"C:\\lock\\z", L"--top", L"--user"}, LockRefused("user")},
+        // No entry names a directory that exists here: prune would remove them all.
+        {{L"prune", L"--user"}, LockRefused("user")},
+    };
+    std::vector<Args> lines;
+    for (const Command& command : commands) lines.push_back(command.args);
     for (const Taken& taken : kTakenWays) {
         SetUserPath(stored, REG_SZ);
         const std::wstring name = PathLockName(PathScope::User);
         HeldName held(name, taken.how);
         ASSERT_TRUE(held.Held()) << taken.what;
         ASSERT_TRUE(OutOfReach(name, taken));
-        const std::vector<RunResult> results = RunTogether(commands);
-        for (std::size_t i = 0; i < commands.size(); ++i) {
-            EXPECT_EQ(OutcomeOf(results[i]), LockRefused("user")) << Describe(commands[i]) << " with " << taken.what;
+        const std::vector<RunResult> results = RunTogether(lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(OutcomeOf(results[i]), commands[i].outcome) << Describe(lines[i]) << " with " << taken.what;
+            EXPECT_GE(results[i].ran.count(), taken.atLeast.count())
+                << "ms, " << Describe(lines[i]) << " with " << taken.what;
             EXPECT_LT(results[i].ran.count(), taken.within.count())
-                << "ms, " << Describe(commands[i]) << " with " << taken.what;
+                << "ms, " << Describe(lines[i]) << " with " << taken.what;
         }
         EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), PlainString(stored)) << taken.what;
     }
@@ -197,28 +213,147 @@ TEST_F(LockTest, AnUnelevatedHolderOfTheMachineLockStopsAnElevatedCommand) {
         ASSERT_TRUE(OutOfReach(name, taken));
         const RunResult result = RunProgram(args);
         EXPECT_EQ(OutcomeOf(result), LockRefused("system")) << taken.what;
+        EXPECT_GE(result.ran.count(), taken.atLeast.count()) << "ms with " << taken.what;
         EXPECT_LT(result.ran.count(), taken.within.count()) << "ms with " << taken.what;
         EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kMachineKey), PlainString(L"C:\\machine")) << taken.what;
     }
 }
 
-// Twenty adds at once against a held mutex, first held throughout, then let go while they
-// wait. A process may store only with the lock and must say so exactly when it did; each gives
-// up within the one wait of about ten seconds, however many passes it made; and the value keeps
-// everything it had.
-TEST_F(LockTest, ManyAddsMeetingAHeldMutexEachStoreWhatTheySayAndWaitOnce) {
+// The runs that store nothing, whoever holds the lock's name: each gives its own answer and exit
+// code at once, as with no one else about, and leaves the value as it was (REG_SZ, which a
+// store of quillet's would make REG_EXPAND_SZ). The same commands that do store are refused
+// above.
+TEST_F(LockTest, RunsThatStoreNothingAnswerAtOnceWhoeverHoldsTheName) {
+    // Directories that hold a file: neither missing nor empty, so prune finds nothing stale.
+    TemporaryDirectory directory;
+    const std::wstring a = directory / L"A";
+    const std::wstring b = directory / L"B";
+    for (const std::wstring& made : {a, b}) {
+        ASSERT_TRUE(::CreateDirectoryW(made.c_str(), nullptr));
+        std::ofstream(std::filesystem::path(made) / "tool.exe") << "x";
+    }
+    const std::wstring tidy = a + L";" + b; // sorted, no duplicates, nothing stale, A first
+    const std::wstring messy = b + L";" + a + L";" + b;
+    struct Case {
+        Args args;
+        std::wstring stored;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {{L"sort", L"--dry"}, messy, Printed({Utf8(a), Utf8(b), Utf8(b)}, 0)},
+        {{L"dedupe", L"--dry"}, messy, Printed({"Would remove " + Utf8(b)}, 0)},
+        {{L"add", a}, tidy, Printed({Utf8(a) + " is already in PATH."}, 1)},
+        {{L"remove", L"C:\\Z"}, tidy, Printed({"C:\\Z is not in PATH."}, 1)},
+        {{L"sort"}, tidy, Printed({"PATH is already sorted by name."}, 1)},
+        {{L"dedupe"}, tidy, Printed({"No duplicate paths found."}, 1)},
+        {{L"prune"}, tidy, Printed({"No stale paths found."}, 1)},
+        {{L"move", a, L"--top"}, tidy, Printed({Utf8(a) + " is already there, so PATH is unchanged."}, 1)},
+        {{L"move", L"C:\\Z", L"--top"}, tidy, Printed({"C:\\Z is not in PATH."}, 1)},
+        // The picker's road, which never took the lock, answers the same.
+        {{L"move", L"C:\\Z"}, tidy, Printed({"C:\\Z is not in PATH."}, 1)},
+        {{L"sort"}, L"", Printed({"PATH is empty."}, 1)},
+    };
+    for (const Taken& taken : kTakenWays) {
+        const std::wstring name = PathLockName(PathScope::User);
+        HeldName held(name, taken.how);
+        ASSERT_TRUE(held.Held()) << taken.what;
+        ASSERT_TRUE(OutOfReach(name, taken));
+        for (const Case& c : cases) {
+            SetUserPath(c.stored, REG_SZ);
+            Args args = c.args;
+            args.push_back(L"--user");
+            const RunResult result = RunProgram(args);
+            EXPECT_EQ(OutcomeOf(result), c.outcome) << Describe(args) << " with " << taken.what;
+            EXPECT_LT(result.ran.count(), kNoWait.count()) << "ms, " << Describe(args) << " with " << taken.what;
+            EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), PlainString(c.stored))
+                << Describe(args) << " with " << taken.what;
+        }
+    }
+}
+
+// An unelevated dry run of the machine's PATH, which the validators allow, takes no lock: it
+// answers at once while an elevated quillet holds the machine's lock (whose rules, on Windows,
+// shut every unelevated process out of it) and whoever else holds the name, a mutex no one may
+// open among them.
+TEST_F(LockTest, AnUnelevatedDryRunOfTheMachinePathNeedsNoLock) {
+    const std::wstring stored = L"C:\\m\\b;C:\\m\\a;C:\\m\\b";
+    SetMachinePath(stored, REG_SZ);
+    const std::wstring name = PathLockName(PathScope::Machine);
+    struct Case {
+        Args args;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {{L"sort", L"--dry", L"--system"}, Printed({"C:\\m\\a", "C:\\m\\b", "C:\\m\\b"}, 0)},
+        {{L"dedupe", L"--dry", L"--system"}, Printed({"Would remove C:\\m\\b"}, 0)},
+    };
+    RunOptions unelevated;
+    unelevated.unelevated = true;
+    const auto runCases = [&](const char* what) {
+        for (const Case& c : cases) {
+            const RunResult result = RunProgram(c.args, unelevated);
+            EXPECT_EQ(OutcomeOf(result), c.outcome) << Describe(c.args) << " with " << what;
+            EXPECT_LT(result.ran.count(), kNoWait.count()) << "ms, " << Describe(c.args) << " with " << what;
+        }
+        EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kMachineKey), PlainString(stored)) << what;
+    };
+    {
+        // This test runs elevated, and takes the lock as quillet does.
+        const Quillet::Platform::PathLock lock(PathScope::Machine);
+        runCases("the lock held by an elevated quillet");
+    }
+    for (const Taken& taken : kTakenWays) {
+        HeldName held(name, taken.how);
+        ASSERT_TRUE(held.Held()) << taken.what;
+        ASSERT_TRUE(OutOfReach(name, taken));
+        runCases(taken.what);
+    }
+}
+
+// The budget is the command's, not a pass's. A first pass waits 7 s for a held mutex, has it at
+// last and meets another program's change (the seam appends a stale entry just before the
+// store); while the next pass probes that entry, the lock is taken again, and that pass waits
+// only for the 3 s or so left. So prune refuses about ten seconds after it began, not 17.
+TEST_F(LockTest, ALaterPassWaitsOnlyForWhatIsLeftOfTheBudget) {
+    TemporaryDirectory directory;
+    const std::wstring gone = directory / L"gone";
+    const std::wstring appended = directory / L"also-gone";
+    SetUserPath(gone, REG_SZ);
+    const SeamSignal signal;
+    std::optional<Quillet::Platform::PathLock> lock(std::in_place, PathScope::User);
+    ChildProcess prune({L"prune", L"--user"}, WithSeams({{L"QUILLET_SEAM_MEDDLE", L";" + appended},
+                                                         {L"QUILLET_SEAM_SLOW", L"probe:500"},
+                                                         {L"QUILLET_SEAM_SIGNAL", signal.Name()}}));
+    ::Sleep(7000);
+    lock.reset();
+    // The seams sleep and signal only once they have appended.
+    ASSERT_TRUE(prune.AwaitEvent(signal.Handle())) << "prune never met the change";
+    lock.emplace(PathScope::User);
+    const RunResult result = prune.Wait();
+    lock.reset();
+    EXPECT_EQ(OutcomeOf(result), LockRefused("user"));
+    EXPECT_GE(result.ran.count(), kFullWait.count()) << "ms";
+    EXPECT_LT(result.ran.count(), kHeldWait.count()) << "ms";
+    // The other program's change, and nothing of prune's.
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), ExpandString(gone + L";" + appended));
+}
+
+// Twenty adds at once against a held mutex, first held throughout, then let go after 3 s while
+// they wait. Held throughout, each gives up after the one wait of about ten seconds, however
+// many passes it made, and stores nothing. Let go, the lock passes from one to the next, each
+// holding it only to read, plan and store, so every one has it well within what is left of its
+// wait: all store, all say "Added", and the value keeps everything.
+TEST_F(LockTest, ManyAddsMeetingAHeldMutexWaitOnceAndAllStoreOnceItIsLetGo) {
     constexpr int kProcesses = 20;
     struct Round {
         const char* what;
         std::optional<std::chrono::milliseconds> letGoAfter; // none: held until all have ended
-        std::chrono::milliseconds within;                    // how long each may take in all
+        std::chrono::milliseconds atLeast;                   // how long each takes at least
+        std::chrono::milliseconds within;                    // and at most, in all
     };
-    // Once let go, the lock passes from one to the next at once, but each that stored then
-    // announces its change, and the windows that hear the announcements (Wine's desktop among
-    // them) take them one at a time: in a new prefix the last can end some seconds after the
-    // held wait would have. Still far below the 30 to 90 s of a wait anew at every pass.
-    const Round rounds[] = {{"held throughout", std::nullopt, kHeldWait},
-                            {"let go while they wait", 3s, 20s}};
+    // Let go, each is done, announcement and all, before a held wait would have ended.
+    const Round rounds[] = {{"held throughout", std::nullopt, kFullWait, kHeldWait},
+                            {"let go while they wait", 3s, 0s, kHeldWait}};
     for (const Round& round : rounds) {
         SetUserPath(L"C:\\base", REG_SZ);
         HeldName held(PathLockName(PathScope::User), L"mutex");
@@ -238,21 +373,17 @@ TEST_F(LockTest, ManyAddsMeetingAHeldMutexEachStoreWhatTheySayAndWaitOnce) {
         }
         std::vector<RunResult> results;
         for (auto& child : children) results.push_back(child->Wait());
-        const std::vector<std::wstring> stored = Entries(UserPathText().value_or(L""));
-        std::vector<std::wstring> said = {L"C:\\base"};
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            const Outcome outcome = OutcomeOf(results[i]);
-            if (outcome == Printed({"Added " + Utf8(paths[i])}, 0)) {
-                said.push_back(paths[i]);
-                EXPECT_TRUE(Contains(stored, paths[i])) << Utf8(paths[i]) << " said added but lost, " << round.what;
-            } else {
-                EXPECT_EQ(outcome, LockRefused("user")) << Utf8(paths[i]) << ", " << round.what;
-            }
+            const Outcome expected = round.letGoAfter ? Printed({"Added " + Utf8(paths[i])}, 0) : LockRefused("user");
+            EXPECT_EQ(OutcomeOf(results[i]), expected) << Utf8(paths[i]) << ", " << round.what;
+            EXPECT_GE(results[i].ran.count(), round.atLeast.count()) << "ms, " << Utf8(paths[i]) << ", " << round.what;
             EXPECT_LT(results[i].ran.count(), round.within.count()) << "ms, " << Utf8(paths[i]) << ", " << round.what;
         }
-        // Nothing lost, nothing stored unsaid.
-        EXPECT_EQ(Sorted(stored), Sorted(said)) << round.what;
-        if (!round.letGoAfter) {
+        if (round.letGoAfter) {
+            std::vector<std::wstring> expected = paths;
+            expected.push_back(L"C:\\base");
+            EXPECT_EQ(Sorted(Entries(UserPathText().value_or(L""))), Sorted(expected)) << round.what;
+        } else {
             EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserKey), PlainString(L"C:\\base")) << round.what;
         }
     }
